@@ -1,0 +1,64 @@
+#include "platform/Events.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+Events::Pump g_pump;
+bool g_quitting = false;
+} // namespace
+
+namespace Events {
+
+void doEvents(int ms)
+{
+    if (ms <= 0 || Clock::isVirtual() || g_quitting) {
+        QCoreApplication::processEvents();
+        if (ms > 0)
+            Clock::advance(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void sleepCurrentThread(int ms)
+{
+    if (ms < 0)
+        ms = 0;
+    if (Clock::isVirtual() || g_quitting) {
+        if (g_pump)
+            g_pump(0);
+        Clock::advance(ms);
+        return;
+    }
+    if (!g_pump) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    // Let the link pull data while we wait; it returns early when data arrive,
+    // so keep going until the full time has passed.
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const qint64 left = ms - timer.elapsed();
+        g_pump(static_cast<int>(left > 0 ? left : 0));
+        if (left <= 0)
+            break;
+        if (timer.elapsed() < ms)
+            QThread::msleep(1);
+    } while (timer.elapsed() < ms);
+}
+
+void setPump(Pump pump) { g_pump = std::move(pump); }
+
+bool quitting() { return g_quitting; }
+void setQuitting(bool on) { g_quitting = on; }
+
+} // namespace Events

@@ -1,0 +1,28 @@
+#pragma once
+// Waiting without freezing the program.
+//
+// doEvents(ms) lets the event loop run for ms milliseconds (a nested event
+// loop ended by a timer); doEvents(-1) or doEvents(0) processes the pending
+// events once. sleepCurrentThread(ms) pauses without running events, but still
+// lets the radio link pull what the OS has received meanwhile (the link
+// installs that "pump" here), so a reply is seen after the sleep.
+//
+// Under the virtual clock both advance the clock instead of waiting in real
+// time (events are still processed once, and the pump still runs).
+#include <functional>
+
+namespace Events {
+
+void doEvents(int ms);
+void sleepCurrentThread(int ms);
+
+// The pump pulls the OS receive buffer of the open radio link into the
+// program, waiting at most ms milliseconds for data to arrive (0 = just look).
+using Pump = std::function<void(int ms)>;
+void setPump(Pump pump);
+
+// Set once the program is quitting: waits return at once from then on.
+bool quitting();
+void setQuitting(bool on);
+
+} // namespace Events
