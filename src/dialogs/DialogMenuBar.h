@@ -1,0 +1,12 @@
+#pragma once
+// The shared menu bar on a dialog that keeps it while open (the Yes/Cancel
+// question window).
+class QMenuBar;
+
+namespace DialogMenuBar {
+
+// Fills the dialog's own bar with the shared menus (File, View, Window, Help).
+// Hook: the shared menus are not built yet, so the bar stays empty for now.
+void attachMenuBar(QMenuBar *bar);
+
+} // namespace DialogMenuBar
