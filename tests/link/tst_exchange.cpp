@@ -31,8 +31,8 @@ private slots:
         Clock::setVirtual(false);
     }
 
-    void replyInPieces_data() { LinkFixture::addTransportRows(); }
-    void replyInPieces()
+    void replyInChunks_data() { LinkFixture::addTransportRows(); }
+    void replyInChunks()
     {
         QFETCH(int, transport);
         LinkFixture link{LinkFixture::Transport(transport)};
@@ -178,6 +178,57 @@ private slots:
         QCOMPARE(Globals::m_SerialNumber, qint64(0));
         QVERIFY(!Globals::m_SerialNumberRead);
         QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
+    }
+
+    // The test radio's extension points work over the wire: a command hook,
+    // a raw-bytes hook for one-byte commands, chunks that fail N times, a
+    // prefix before replies, and a dropped connection.
+    void testRadioExtensions()
+    {
+        LinkFixture link{LinkFixture::Tcp};
+        QVERIFY(link.ok());
+        link.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command == "OM;")
+                return QByteArray("OM0000000000001;");
+            return std::nullopt;
+        });
+        link.radio.setRawHook([](const QByteArray &input, QByteArray &reply) {
+            if (!input.startsWith('D'))
+                return 0;
+            reply = "D";
+            return 1;
+        });
+        QCOMPARE(SendCommandGetResponse("OM;"), QByteArray("OM0000000000001;"));
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+
+        link.io.Flush();
+        link.io.Write("D");
+        QVERIFY(link.waitForInput(1));
+        QCOMPARE(link.io.ReadAll(), QByteArray("D"));
+
+        link.radio.setFailCount("ER", 2, FakeRadio::Failure::Garbled);
+        const QByteArray er = FormatERCommand(0, 0, 4);
+        int tries = 0;
+        QByteArray reply;
+        do {
+            ++tries;
+            reply = SendCommandGetResponse(er);
+        } while (!ParseResponse(0, 4, 0, er, reply) && tries < 5);
+        QCOMPARE(tries, 3);
+
+        link.radio.setPrefix("?;");
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("?;SN01234;"));
+        link.radio.setPrefix(QByteArray());
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{"OM;", "SN;", "ER000004FC;", "ER000004FC;",
+                                                           "ER000004FC;", "SN;"}));
+        QCOMPARE(link.radio.rawReceived().count('D'), 1);
+
+        link.radio.disconnectClient();
+        QTRY_COMPARE(link.socket.state(), QAbstractSocket::UnconnectedState);
+        link.io.Write("SN;"); // dropped: not connected
+        QVERIFY(link.io.Open());
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+        QCOMPARE(link.radio.commands().size(), 7);
     }
 
     // A second exchange started by an event that runs inside a waiting

@@ -122,7 +122,7 @@ private slots:
     void identifyReplies_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<int>("chunkSize");
         QTest::addColumn<bool>("answered");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("isZP4");
@@ -135,14 +135,14 @@ private slots:
     void identifyReplies()
     {
         QFETCH(QByteArray, reply);
-        QFETCH(int, pieceSize);
+        QFETCH(int, chunkSize);
         QFETCH(bool, answered);
         QFETCH(QString, status);
         QFETCH(bool, isZP4);
         LinkFixture link{LinkFixture::Pty};
         QVERIFY(link.ok());
         link.radio.setIdentifyMain(reply);
-        link.radio.setSplit(pieceSize, 100);
+        link.radio.setSplit(chunkSize, 100);
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(RadioState::SenseStatus(), answered);

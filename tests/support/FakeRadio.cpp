@@ -350,11 +350,11 @@ void FakeRadio::queueReply(const QByteArray &reply, int extraDelayMs)
     if (m_garble && text.size() > 2)
         text[text.size() / 2] = '#';
     qint64 due = qMax(nowMs() + m_delayMs + extraDelayMs, m_lastDueMs);
-    if (m_pieceSize <= 0 || text.size() <= m_pieceSize) {
+    if (m_chunkSize <= 0 || text.size() <= m_chunkSize) {
         m_output.push_back({due, text});
     } else {
-        for (qsizetype pos = 0; pos < text.size(); pos += m_pieceSize) {
-            m_output.push_back({due, text.mid(pos, m_pieceSize)});
+        for (qsizetype pos = 0; pos < text.size(); pos += m_chunkSize) {
+            m_output.push_back({due, text.mid(pos, m_chunkSize)});
             due += m_gapMs;
         }
         due -= m_gapMs;
@@ -408,7 +408,7 @@ void FakeRadio::setReply(const QByteArray &command, const QByteArray &reply) { s
 void FakeRadio::clearReplies() { std::lock_guard lock(m_mutex); m_replies.clear(); }
 void FakeRadio::setDelay(int ms) { std::lock_guard lock(m_mutex); m_delayMs = ms; }
 void FakeRadio::setDelayFor(const QByteArray &prefix, int ms) { std::lock_guard lock(m_mutex); m_delayFor.insert(prefix, ms); }
-void FakeRadio::setSplit(int pieceSize, int gapMs) { std::lock_guard lock(m_mutex); m_pieceSize = pieceSize; m_gapMs = gapMs; }
+void FakeRadio::setSplit(int chunkSize, int gapMs) { std::lock_guard lock(m_mutex); m_chunkSize = chunkSize; m_gapMs = gapMs; }
 void FakeRadio::setGarble(bool on) { std::lock_guard lock(m_mutex); m_garble = on; }
 void FakeRadio::setPrefix(const QByteArray &text) { std::lock_guard lock(m_mutex); m_prefix = text; }
 

@@ -13,7 +13,7 @@
 // A malformed or wrongly summed ER/EW command is answered "?;". Anything
 // else gets no answer unless setReply() or a hook says otherwise.
 //
-// It can be silent, late (delay), garbled, split replies into pieces with
+// It can be silent, late (delay), garbled, split replies into chunks with
 // gaps, or send unsolicited text. It logs each command with the time it was
 // complete, so tests can check the bytes on the wire and their spacing.
 //
@@ -84,8 +84,8 @@ public:
     void setDelay(int ms);
     // Extra wait for replies to commands starting with prefix.
     void setDelayFor(const QByteArray &prefix, int ms);
-    // Send each reply in pieces of pieceSize bytes, gapMs apart (0 = whole).
-    void setSplit(int pieceSize, int gapMs);
+    // Send each reply in chunks of chunkSize bytes, gapMs apart (0 = whole).
+    void setSplit(int chunkSize, int gapMs);
     // Corrupt every reply (one byte in its middle becomes '#').
     void setGarble(bool on);
     // Put text in front of every reply.
@@ -157,7 +157,7 @@ private:
     QMap<QByteArray, QByteArray> m_replies;
     int m_delayMs = 0;
     QMap<QByteArray, int> m_delayFor;
-    int m_pieceSize = 0, m_gapMs = 0;
+    int m_chunkSize = 0, m_gapMs = 0;
     bool m_garble = false;
     QByteArray m_prefix;
     struct FailRule { QByteArray prefix; int count; Failure failure; };
