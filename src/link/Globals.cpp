@@ -1,8 +1,7 @@
 #include "link/Globals.h"
 
 #include "platform/Clock.h"
-
-#include <QCoreApplication>
+#include "platform/Events.h"
 
 namespace Globals {
 
@@ -73,7 +72,7 @@ void SetStatusText(const QString &msg, bool verboseOnly)
         g_sink->ScrollStatusToEnd();
         g_sink->RedrawWindow();
     }
-    QCoreApplication::processEvents();
+    Events::doEvents(-1);
 }
 
 void reset()

@@ -11,12 +11,19 @@
 namespace {
 Events::Pump g_pump;
 bool g_quitting = false;
+int g_depth = 0;
+
+struct DepthScope {
+    DepthScope() { ++g_depth; }
+    ~DepthScope() { --g_depth; }
+};
 } // namespace
 
 namespace Events {
 
 void doEvents(int ms)
 {
+    DepthScope scope;
     if (ms <= 0 || Clock::isVirtual() || g_quitting) {
         QCoreApplication::processEvents();
         if (ms > 0)
@@ -57,6 +64,8 @@ void sleepCurrentThread(int ms)
 }
 
 void setPump(Pump pump) { g_pump = std::move(pump); }
+
+int depth() { return g_depth; }
 
 bool quitting() { return g_quitting; }
 void setQuitting(bool on) { g_quitting = on; }

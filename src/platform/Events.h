@@ -21,6 +21,11 @@ void sleepCurrentThread(int ms);
 using Pump = std::function<void(int ms)>;
 void setPump(Pump pump);
 
+// How many doEvents() calls are running right now (nested event processing).
+// The radio link uses it to tell a handler that runs inside an exchange's
+// wait from the exchange's own code.
+int depth();
+
 // Set once the program is quitting: waits return at once from then on.
 bool quitting();
 void setQuitting(bool on);

@@ -1,0 +1,311 @@
+// The send-and-wait exchange, the serial-number query and the guard that
+// keeps a running exchange's reply away from other code, against the test
+// radio over a pseudo-terminal and over TCP.
+#include "link/CommandExchange.h"
+#include "link/DataIO.h"
+#include "link/Globals.h"
+#include "link/RadioState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "support/LinkFixture.h"
+#include "support/TestHooks.h"
+
+#include <QtTest>
+
+using namespace SaveRestoreZP4Config;
+
+namespace {
+struct VirtualClock {
+    VirtualClock() { Clock::setVirtual(true); }
+    ~VirtualClock() { Clock::setVirtual(false); }
+};
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Globals::reset();
+        TestHooks::install();
+        Clock::setVirtual(false);
+    }
+
+    void replyInChunks_data() { LinkFixture::addTransportRows(); }
+    void replyInChunks()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        link.radio.setSplit(3, 30);
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
+    }
+
+    // EEPROM blocks written and read back over the wire.
+    void blockWriteAndReadBack_data() { LinkFixture::addTransportRows(); }
+    void blockWriteAndReadBack()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        QByteArray data;
+        for (int i = 0; i < 64; ++i)
+            data += char(255 - i);
+        const QByteArray ew = FormatEWCommand(1, 0x40, 64, data);
+        QCOMPARE(ew.size(), 139);
+        QVERIFY(SendCommandGetResponse(ew).endsWith(';'));
+        QCOMPARE(link.radio.eepromBank(1).mid(0x40, 64), data);
+
+        const QByteArray er = FormatERCommand(1, 0x50, 32);
+        const QByteArray reply = SendCommandGetResponse(er);
+        QVERIFY(ParseResponse(1, 32, 0x50, er, reply));
+        QCOMPARE(QByteArray::fromHex(reply.mid(8, 64)), data.mid(0x10, 32));
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{ew, er}));
+    }
+
+    // A ";" inside the text is not the end of a reply: the exchange waits its
+    // full time (about 2 s) and returns nothing; the text stays in the input.
+    void waitsForFinalSemicolon()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        link.radio.setReply("XX;", "ab;cd");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(SendCommandGetResponse("XX;"), QByteArray());
+        QVERIFY2(timer.elapsed() >= 2000 && timer.elapsed() < 3500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(link.io.LookAhead(), QByteArray("ab;cd"));
+    }
+
+    // A reply whose ";" comes after the time-out gives nothing; the late text
+    // is discarded by the next Flush in both modes, so it never becomes the
+    // answer to the next command.
+    void lateReplyIsDiscarded_data() { LinkFixture::addTransportRows(); }
+    void lateReplyIsDiscarded()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        link.radio.setDelayFor("SN;", 400);
+        {
+            VirtualClock clock; // the 2 s time-out passes at once
+            QElapsedTimer timer;
+            timer.start();
+            QCOMPARE(SendCommandGetResponse("SN;"), QByteArray());
+            if (timer.elapsed() >= 400)
+                QSKIP("machine too slow for this timing");
+        }
+        QVERIFY(link.waitForInput(8)); // the late reply has arrived
+        link.io.Flush();
+        QCOMPARE(link.io.BytesAvailable(), qint64(0));
+
+        // Once more, with the late reply still unread when the next exchange starts.
+        link.radio.setDelayFor("SN;", 300);
+        {
+            VirtualClock clock;
+            QCOMPARE(SendCommandGetResponse("SN;"), QByteArray());
+        }
+        QThread::msleep(450);
+        const QByteArray er = FormatERCommand(0, 0, 2);
+        const QByteArray reply = SendCommandGetResponse(er);
+        QCOMPARE(reply, QByteArray("ER000002FFFF00;"));
+        QVERIFY(ParseResponse(0, 2, 0, er, reply));
+    }
+
+    void serialNumberRead()
+    {
+        LinkFixture link{LinkFixture::Tcp};
+        QVERIFY(link.ok());
+        Globals::m_FirmwareStatus = QStringLiteral("MAIN");
+        link.radio.setSerial("00815");
+        QVERIFY(GetSerialNumber());
+        QCOMPARE(Globals::m_SerialNumber, qint64(815));
+        QVERIFY(Globals::m_SerialNumberRead);
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
+    }
+
+    void serialNumberOutsideMain()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        Globals::m_SerialNumber = 777;
+        Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+        QVERIFY(!GetSerialNumber());
+        QCOMPARE(Globals::m_SerialNumber, qint64(0));
+        QVERIFY(!link.radio.waitForCommands(1, 100));
+    }
+
+    // No answer at all: five tries, serial 0, still True, but marked unread.
+    void serialNumberUnanswered()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        link.radio.setReply("SN;", QByteArray());
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        Globals::m_SerialNumber = 777;
+        Globals::m_SerialNumberRead = true;
+        {
+            VirtualClock clock;
+            const qint64 start = Clock::msecs();
+            QVERIFY(GetSerialNumber());
+            // 5 x (201 polls of 10 ms + a 10 ms pause)
+            QCOMPARE(Clock::msecs() - start, qint64(5 * (201 * 10 + 10)));
+        }
+        QCOMPARE(Globals::m_SerialNumber, qint64(0));
+        QVERIFY(!Globals::m_SerialNumberRead);
+        QVERIFY(link.radio.waitForCommands(5, 2000));
+        QCOMPARE(link.radio.commands(), QList<QByteArray>(5, "SN;"));
+    }
+
+    // Any reply but "SN" + five digits + ";" leaves the number unread.
+    void serialNumberMalformed_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("four digits") << QByteArray("SN1234;");
+        QTest::newRow("letter") << QByteArray("SN01a34;");
+        QTest::newRow("other reply") << QByteArray("RV01.07;");
+        QTest::newRow("two replies") << QByteArray("SN01234;SN05678;");
+    }
+    void serialNumberMalformed()
+    {
+        QFETCH(QByteArray, reply);
+        LinkFixture link{LinkFixture::Tcp};
+        QVERIFY(link.ok());
+        link.radio.setReply("SN;", reply);
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        QVERIFY(GetSerialNumber());
+        QCOMPARE(Globals::m_SerialNumber, qint64(0));
+        QVERIFY(!Globals::m_SerialNumberRead);
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
+    }
+
+    // The test radio's extension points work over the wire: a command hook,
+    // a raw-bytes hook for one-byte commands, chunks that fail N times, a
+    // prefix before replies, and a dropped connection.
+    void testRadioExtensions()
+    {
+        LinkFixture link{LinkFixture::Tcp};
+        QVERIFY(link.ok());
+        link.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command == "OM;")
+                return QByteArray("OM0000000000001;");
+            return std::nullopt;
+        });
+        link.radio.setRawHook([](const QByteArray &input, QByteArray &reply) {
+            if (!input.startsWith('D'))
+                return 0;
+            reply = "D";
+            return 1;
+        });
+        QCOMPARE(SendCommandGetResponse("OM;"), QByteArray("OM0000000000001;"));
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+
+        link.io.Flush();
+        link.io.Write("D");
+        QVERIFY(link.waitForInput(1));
+        QCOMPARE(link.io.ReadAll(), QByteArray("D"));
+
+        link.radio.setFailCount("ER", 2, FakeRadio::Failure::Garbled);
+        const QByteArray er = FormatERCommand(0, 0, 4);
+        int tries = 0;
+        QByteArray reply;
+        do {
+            ++tries;
+            reply = SendCommandGetResponse(er);
+        } while (!ParseResponse(0, 4, 0, er, reply) && tries < 5);
+        QCOMPARE(tries, 3);
+
+        link.radio.setPrefix("?;");
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("?;SN01234;"));
+        link.radio.setPrefix(QByteArray());
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{"OM;", "SN;", "ER000004FC;", "ER000004FC;",
+                                                           "ER000004FC;", "SN;"}));
+        QCOMPARE(link.radio.rawReceived().count('D'), 1);
+
+        link.radio.disconnectClient();
+        QTRY_COMPARE(link.socket.state(), QAbstractSocket::UnconnectedState);
+        link.io.Write("SN;"); // dropped: not connected
+        QVERIFY(link.io.Open());
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+        QCOMPARE(link.radio.commands().size(), 7);
+    }
+
+    // A second exchange started by an event that runs inside a waiting
+    // exchange is refused; the waiting one gets its reply.
+    void nestedExchangeRefused_data() { LinkFixture::addTransportRows(); }
+    void nestedExchangeRefused()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        link.radio.setDelayFor("SN;", 150);
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        bool ran = false;
+        QByteArray inner = "unset";
+        bool innerRefresh = true;
+        QTimer::singleShot(30, this, [&] {
+            ran = true;
+            QVERIFY(link.io.exchangeInProgress());
+            inner = SendCommandGetResponse("RV;");
+            innerRefresh = RadioState::Refresh(0);
+        });
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+        QVERIFY(ran);
+        QCOMPARE(inner, QByteArray());
+        QVERIFY(!innerRefresh);
+        QCOMPARE(Globals::m_FirmwareStatus, QStringLiteral("Main")); // the refused refresh touched nothing
+        QVERIFY(!link.io.exchangeInProgress());
+        QVERIFY(!link.radio.waitForCommands(2, 150));
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
+
+        // Once the exchange is over, the next one runs.
+        QCOMPARE(SendCommandGetResponse("RV;"), QByteArray("RV01.07;"));
+    }
+
+    // A refresh whose identification wait runs a handler that starts another
+    // refresh: the inner one is refused and the wire holds one sequence.
+    void nestedRefreshRefused()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        link.radio.setDelayFor("I;", 100);
+        bool inner = true;
+        QTimer::singleShot(20, this, [&] { inner = RadioState::Refresh(0); });
+        QVERIFY(RadioState::Refresh(0));
+        QVERIFY(!inner);
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
+        QCOMPARE(Globals::m_SerialNumber, qint64(1234));
+    }
+
+    // A data-available handler that honours the flag leaves the reply to the
+    // exchange, and still gets unsolicited text outside exchanges.
+    void dataAvailableHandlerStandsBack_data() { LinkFixture::addTransportRows(); }
+    void dataAvailableHandlerStandsBack()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        QIODevice *device = transport == LinkFixture::Pty ? static_cast<QIODevice *>(&link.serial)
+                                                          : static_cast<QIODevice *>(&link.socket);
+        QByteArray taken;
+        int stoodBack = 0;
+        connect(device, &QIODevice::readyRead, this, [&] {
+            if (link.io.exchangeInProgress())
+                ++stoodBack;
+            else
+                taken += link.io.ReadAll();
+        });
+        link.radio.setSplit(2, 25);
+        QCOMPARE(SendCommandGetResponse("SN;"), QByteArray("SN01234;"));
+        QVERIFY(stoodBack > 0);
+        QCOMPARE(taken, QByteArray());
+
+        link.radio.setSplit(0, 0);
+        link.radio.sendUnsolicited("hello;");
+        QTRY_COMPARE(taken, QByteArray("hello;"));
+    }
+};
+
+QTEST_MAIN(TestExchange)
+#include "tst_exchange.moc"
