@@ -189,9 +189,11 @@ bool Window1Class::eventFilter(QObject *watched, QEvent *event)
         // first delivery only.
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (key == m_keyEvent && m_keyTarget && widget && widget->isAncestorOf(m_keyTarget))
+        if (key == m_keyEvent && key->key() == m_keyCode && m_keyTarget && widget && widget != m_keyTarget
+            && widget->isAncestorOf(m_keyTarget))
             break;
         m_keyEvent = key;
+        m_keyCode = key->key();
         m_keyTarget = widget;
         bool consumed = false;
         if (watched == PortField)

@@ -260,6 +260,7 @@ private:
     QHash<QString, MenuHandler> m_menuHandlers;
     QStringList m_menuOrder;
     const QEvent *m_keyEvent = nullptr;     // the key press being delivered
+    int m_keyCode = 0;
     QPointer<QWidget> m_keyTarget;          // and where it arrived first
     bool m_closed = false;
     int m_exitCode = 0;
