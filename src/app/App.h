@@ -9,7 +9,8 @@ class ZP4App : public QApplication {
 public:
     ZP4App(int &argc, char **argv);
 
-    // Version record; only ShortVersion is shown anywhere.
+    // Version record; only ShortVersion is shown anywhere (stored whole, not
+    // built from the numbers).
     const qint64 MajorVersion = 25;
     const qint64 MinorVersion = 6;
     const qint64 BugVersion = 16;
@@ -24,8 +25,23 @@ public:
     // Pause without running events; the radio link still receives meanwhile.
     static void SleepCurrentThread(int ms);
 
+    // The program ends when its last window closes.
     bool AutoQuit() const;
     void setAutoQuit(bool on);
+
+    // Run once at start-up, before the main window is built: sets the help
+    // folder ("Help" beside the program) and creates the help engine.
+    void Event_Open();
+    // The application became / stopped being the active one.
+    void Event_Activate();
+    void Event_Deactivate();
+    void Constructor() {}
+
+    // The folder that holds the program, and the help folder in it.
+    static QString ProgramFolder();
+    static QString HelpFolder();
+    // Tests: take this folder as the program's folder (empty = the real one).
+    static void SetProgramFolderForTests(const QString &folder);
 };
 
 // The one application object (null before it is created).

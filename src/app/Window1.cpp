@@ -1,40 +1,111 @@
 #include "app/Window1.h"
 
+#include "about/AboutWindow.h"
+#include "about/UniHelpEngine.h"
+#include "app/App.h"
+#include "app/Locks.h"
+#include "app/MenuBar1.h"
+#include "dialogs/MyMsgBoxWin.h"
 #include "link/DataIO.h"
+#include "macros/CommandMacroWin.h"
+#include "macros/CommandMacroWin1.h"
+#include "platform/Modal.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSerialPort>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTcpSocket>
 #include <QTextCursor>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
 
 namespace {
 QPointer<Window1Class> g_window;
+
+const QSize kDesignSize(600, 480);
+
+QTimer *MakeTimer(Window1Class *window, const char *name)
+{
+    auto *timer = new QTimer(window);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(250);
+    timer->setSingleShot(true);
+    return timer;
 }
+} // namespace
 
 Window1Class::Window1Class(QWidget *parent) : QMainWindow(parent)
 {
     g_window = this;
-    setWindowTitle(QStringLiteral("Halvex ZP4 Utility"));
-    Serial1 = new QSerialPort(this);
-    NetworkSocket = new QTcpSocket(this);
-    DataIO1 = new DataIO(Serial1, NetworkSocket, this);
-    MyShell = new QProcess(this);
 
-    TabPanel1 = new QTabWidget(this);
-    setCentralWidget(TabPanel1);
-    for (const char *caption : {"Port", "Firmware", "Configuration", "Command Tester"}) {
-        auto *page = new QWidget(TabPanel1);
-        TabPanel1->addTab(page, QString::fromLatin1(caption));
-    }
-    StatusField = new QTextEdit(TabPanel1->widget(1));
-    StatusField->setReadOnly(true);
-    StatusField->setAcceptRichText(false);
-    (new QVBoxLayout(TabPanel1->widget(1)))->addWidget(StatusField);
+    // Layout: the shared menu bar and the window settings, then the controls.
+    setMenuBar(MenuBar1());
+    setupUi(this);
+    setMaximumSize(32000, 32000);
+    TabPanel1->tabBar()->setFont([this] {
+        QFont font = TabPanel1->tabBar()->font();
+        font.setPointSize(12);
+        return font;
+    }());
+    resize(kDesignSize.width(), kDesignSize.height() + menuBar()->sizeHint().height());
+
+    // The control array, index = row * 4 + column.
+    for (int i = 0; i < 16; ++i)
+        CommandMacroButton[size_t(i)] =
+            centralwidget->findChild<QPushButton *>(QStringLiteral("CommandMacroButton_%1").arg(i));
+
+    // Non-visual controls, in form order.
+    FTPTimer = MakeTimer(this, "FTPTimer");
+    NewRevisionsTimer = MakeTimer(this, "NewRevisionsTimer");
+    ZP4RevisionsTimer = MakeTimer(this, "ZP4RevisionsTimer");
+    SendAllTimer = MakeTimer(this, "SendAllTimer");
+    SendNewTimer = MakeTimer(this, "SendNewTimer");
+    killTimer = MakeTimer(this, "killTimer");
+    licenseTimer = MakeTimer(this, "licenseTimer");
+    TerminalTBtimer = MakeTimer(this, "TerminalTBtimer");
+
+    MyShell = new QProcess(this);
+    MyShell->setObjectName(QStringLiteral("MyShell"));
+    Serial1 = new QSerialPort(this);
+    Serial1->setObjectName(QStringLiteral("Serial1"));
+    Serial1->setBaudRate(QSerialPort::Baud9600);
+    Serial1->setDataBits(QSerialPort::Data8);
+    Serial1->setParity(QSerialPort::NoParity);
+    Serial1->setStopBits(QSerialPort::OneStop);
+    Serial1->setFlowControl(QSerialPort::NoFlowControl);
+    // The form gives the socket the address 10.0.1.8:8899; the link sets the
+    // address and port of the run before every connect.
+    NetworkSocket = new QTcpSocket(this);
+    NetworkSocket->setObjectName(QStringLiteral("NetworkSocket"));
+    DataIO1 = new DataIO(Serial1, NetworkSocket, this);
+    DataIO1->setObjectName(QStringLiteral("DataIO1"));
+    DataIO1->RequestToSend = false;
+    DataIO1->Baud = 0;
+
+    FormLocks = new Locks(centralwidget, kDesignSize);
+
+    ConnectControls();
+    AddMenuHandlers(this);
+
+    // The controls' open handlers, in form order.
+    SerialPortMenu_Open();
+    PortCheck_Open();
+    PortField_Open();
+    StaticText19_Open();
+    TesterField_Open();
+    StatusField_Open();
+    DisplayStatus_Open();
 
     Globals::setStatusSink(this);
 }
@@ -45,6 +116,130 @@ Window1Class::~Window1Class()
         Globals::setStatusSink(nullptr);
 }
 
+void Window1Class::ConnectControls()
+{
+    connect(TabPanel1, &QTabWidget::currentChanged, this, [this] { TabPanel1_Change(); });
+
+    // Port tab.
+    connect(SerialPortMenu, &QComboBox::currentIndexChanged, this, [this] { SerialPortMenu_Change(); });
+    connect(PortCheck, &QCheckBox::toggled, this, [this] { PortCheck_Action(); });
+    connect(PortField, &QLineEdit::textChanged, this, [this] { PortField_TextChange(); });
+    connect(RefreshPortButton, &QPushButton::clicked, this, [this] { RefreshPortButton_Action(); });
+    connect(TestCommunicationsButton, &QPushButton::clicked, this, [this] { TestCommunicationsButton_Action(); });
+    connect(IPField, &QLineEdit::textChanged, this, [this] { IPField_TextChange(); });
+    connect(PortNumField, &QLineEdit::textChanged, this, [this] { PortNumField_TextChange(); });
+    connect(NetworkCB, &QCheckBox::toggled, this, [this] { NetworkCB_Action(); });
+
+    // Firmware tab.
+    connect(DefaultButton, &QPushButton::clicked, this, [this] { DefaultButton_Action(); });
+    connect(BrowseButton, &QPushButton::clicked, this, [this] { BrowseButton_Action(); });
+    connect(GetRevButton, &QPushButton::clicked, this, [this] { GetRevButton_Action(); });
+    connect(CopyNewFilesButton, &QPushButton::clicked, this, [this] { CopyNewFilesButton_Action(); });
+    connect(SendZP4Button, &QPushButton::clicked, this, [this] { SendZP4Button_Action(); });
+    connect(StatusField, &QTextEdit::textChanged, this, [this] { StatusField_TextChange(); });
+
+    // Configuration tab.
+    connect(SaveConfigButton, &QPushButton::clicked, this, [this] { SaveConfigButton_Action(); });
+    connect(RestoreConfigButton, &QPushButton::clicked, this, [this] { RestoreConfigButton_Action(); });
+    connect(EditBannerButton, &QPushButton::clicked, this, [this] { EditBannerButton_Action(); });
+    connect(EditCWMemoriesButton, &QPushButton::clicked, this, [this] { EditCWMemoriesButton_Action(); });
+
+    // Command Tester tab.
+    for (int i = 0; i < 16; ++i) {
+        connect(CommandMacroButton[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            emit CommandMacroButtonPressed(i);
+            CommandMacroButton_Action(i);
+        });
+    }
+    connect(EditMacrosButton, &QPushButton::clicked, this, [this] { EditMacrosButton_Action(); });
+    connect(ClearTextButton, &QPushButton::clicked, this, [this] { ClearTextButton_Action(); });
+
+    // Timers, shell, port and socket.
+    connect(FTPTimer, &QTimer::timeout, this, [this] { FTPTimer_Action(); });
+    connect(NewRevisionsTimer, &QTimer::timeout, this, [this] { NewRevisionsTimer_Action(); });
+    connect(ZP4RevisionsTimer, &QTimer::timeout, this, [this] { ZP4RevisionsTimer_Action(); });
+    connect(SendAllTimer, &QTimer::timeout, this, [this] { SendAllTimer_Action(); });
+    connect(SendNewTimer, &QTimer::timeout, this, [this] { SendNewTimer_Action(); });
+    connect(killTimer, &QTimer::timeout, this, [this] { killTimer_Action(); });
+    connect(licenseTimer, &QTimer::timeout, this, [this] { licenseTimer_Action(); });
+    connect(TerminalTBtimer, &QTimer::timeout, this, [this] { TerminalTBtimer_Action(); });
+    connect(MyShell, &QProcess::finished, this, [this] { MyShell_Completed(); });
+    connect(MyShell, &QProcess::readyReadStandardOutput, this, [this] { MyShell_DataAvailable(); });
+    connect(MyShell, &QProcess::readyReadStandardError, this, [this] { MyShell_DataAvailable(); });
+    connect(Serial1, &QSerialPort::readyRead, this, [this] { Serial1_DataAvailable(); });
+    connect(NetworkSocket, &QTcpSocket::readyRead, this, [this] { NetworkSocket_DataAvailable(); });
+    connect(NetworkSocket, &QTcpSocket::connected, this, [this] { NetworkSocket_Connected(); });
+
+    // Keys, mouse presses and focus changes reach the handlers through the
+    // event filter; every widget of the window passes its keys to the
+    // window's own key handler as well.
+    installEventFilter(this);
+    const auto widgets = findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        widget->installEventFilter(this);
+    StatusField->viewport()->installEventFilter(this);
+    TesterTermField->viewport()->installEventFilter(this);
+}
+
+bool Window1Class::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Qt hands a key that a widget ignores on to its parents: act on the
+        // first delivery only.
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key == m_keyEvent && key->key() == m_keyCode && m_keyTarget && widget && widget != m_keyTarget
+            && widget->isAncestorOf(m_keyTarget))
+            break;
+        m_keyEvent = key;
+        m_keyCode = key->key();
+        m_keyTarget = widget;
+        bool consumed = false;
+        if (watched == PortField)
+            consumed = PortField_KeyDown(key);
+        else if (watched == FolderPath)
+            consumed = FolderPath_KeyDown(key);
+        else if (watched == TesterTermField)
+            consumed = TesterTermField_KeyDown(key);
+        else if (watched == TesterField)
+            consumed = TesterField_KeyDown(key);
+        else if (watched == IPField)
+            consumed = IPField_KeyDown(key);
+        else if (watched == StatusField)
+            consumed = StatusField_KeyDown(key);
+        if (consumed)
+            return true;
+        Event_KeyDown(key);
+        break;
+    }
+    case QEvent::KeyRelease:
+        m_keyEvent = nullptr;
+        break;
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == StatusField->viewport())
+            return StatusField_MouseDown(mouse);
+        if (watched == TesterTermField->viewport())
+            return TesterTermField_MouseDown(mouse);
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == PortField)
+            PortField_LostFocus();
+        else if (watched == IPField)
+            IPField_LostFocus();
+        else if (watched == PortNumField)
+            PortNumField_LostFocus();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- accessor ----
+
 Window1Class *Window1Class::instance() { return g_window.data(); }
 
 Window1Class *Window1()
@@ -53,6 +248,8 @@ Window1Class *Window1()
         new Window1Class();
     return g_window.data();
 }
+
+// ---- status line ----
 
 void Window1Class::UpdateTimeStamp() { Globals::mTIMESTAMP = Globals::timeStampNow(); }
 
@@ -72,3 +269,318 @@ void Window1Class::ScrollStatusToEnd()
 }
 
 void Window1Class::RedrawWindow() { update(); }
+
+// ---- open, close, activation ----
+
+void Window1Class::Event_Open()
+{
+    QApplication::setQuitOnLastWindowClosed(true);
+    mStartup = true;
+    setWindowTitle(QStringLiteral("Halvex ZP4 Utility Revision ") + AppShortVersion());
+    // The macro lists always hold sixteen entries once the window is open.
+    for (qsizetype i = mCommandMacroButtonText.size(); i < 16; ++i)
+        mCommandMacroButtonText.append(QStringLiteral("Macro %1").arg(i + 1));
+    for (qsizetype i = mCommandMacroCommandText.size(); i < 16; ++i)
+        mCommandMacroCommandText.append(QString());
+    SetPushButtonHeights();
+    TabPanel1_Change();
+    mStartup = false;
+}
+
+void Window1Class::Event_Close()
+{
+    if (mStartup)
+        return;
+}
+
+void Window1Class::killTimer_Action() {}
+void Window1Class::licenseTimer_Action() {}
+
+void Window1Class::Event_Activate() { Globals::hasFocus = true; }
+void Window1Class::Event_Deactivate() { Globals::hasFocus = false; }
+
+void Window1Class::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            Event_Deactivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void Window1Class::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    // The controls' close handlers put their settings into the store before
+    // the window's close sequence writes it.
+    SerialPortMenu_Close();
+    NetworkCB_Close();
+    IPField_Close();
+    PortNumField_Close();
+    Event_Close();
+    // The program ends with its main window, whatever else is open.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window != this && window->isVisible())
+            window->close();
+    Modal::quit(m_exitCode);
+}
+
+void Window1Class::QuitProgram(int code)
+{
+    Window1Class *window = instance();
+    if (window && !window->m_closed) {
+        window->m_exitCode = code;
+        window->close();
+        if (window->m_closed)
+            return;
+    }
+    Modal::quit(code);
+}
+
+void Window1Class::SetPushButtonHeights()
+{
+    // The list is taken again on each pass: a handler may add controls.
+    for (int i = 0; i < findChildren<QPushButton *>().size(); ++i) {
+        QPushButton *button = findChildren<QPushButton *>().at(i);
+        if (button->window() == this)
+            button->resize(button->width(), 25);
+    }
+    FormLocks->Apply();
+}
+
+// ---- tab change, keys, message box ----
+
+void Window1Class::TabPanel1_Change()
+{
+    Globals::m_TabPanel = TabPanel1->currentIndex();
+    if (Globals::m_TabPanel == 3) {
+        const bool main = Globals::m_FirmwareStatus.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0;
+        for (QPushButton *button : CommandMacroButton)
+            button->setEnabled(main);
+        if (main)
+            TesterField->setFocus();
+    } else if (Globals::m_TabPanel == 1) {
+        StatusField->setFocus();
+    }
+}
+
+bool Window1Class::Event_KeyDown(QKeyEvent *key)
+{
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    QTextEdit *target = nullptr;
+    if (Globals::m_TabPanel == 1)
+        target = StatusField;
+    else if (Globals::m_TabPanel == 3)
+        target = TesterTermField;
+    if (!target)
+        return false;
+    // By key, not text: with Shift the text is a capital, with Ctrl a control
+    // character.
+    switch (key->key()) {
+    case Qt::Key_A:
+        target->selectAll();
+        break;
+    case Qt::Key_C:
+        target->copy();
+        break;
+    case Qt::Key_X: {
+        // Cut also in the read-only log and terminal.
+        QTextCursor cursor = target->textCursor();
+        if (cursor.hasSelection()) {
+            target->copy();
+            cursor.removeSelectedText();
+            target->setTextCursor(cursor);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void Window1Class::DisplayStatus_Open() {}
+
+void Window1Class::MyMsgBox(const QString &message)
+{
+    MyMsgBoxWinClass *box = MyMsgBoxWin();
+    box->MyMsgBoxText->setTextFormat(Qt::PlainText);
+    box->MyMsgBoxText->setText(message);
+    box->Show();
+}
+
+// ---- menus ----
+
+QAction *Window1Class::MenuItem(const char *name)
+{
+    auto *bar = qobject_cast<MenuBar1Class *>(menuBar());
+    return bar ? bar->Item(QString::fromLatin1(name)) : nullptr;
+}
+
+QMenu *Window1Class::MenuNamed(const char *name)
+{
+    auto *bar = qobject_cast<MenuBar1Class *>(menuBar());
+    return bar ? bar->Menu(QString::fromLatin1(name)) : nullptr;
+}
+
+QMenu *Window1Class::FileMenu() { return MenuNamed("FileMenu"); }
+QAction *Window1Class::FileQuit() { return MenuItem("FileQuit"); }
+QMenu *Window1Class::ViewMenu() { return MenuNamed("ViewMenu"); }
+QAction *Window1Class::ViewTrace() { return MenuItem("ViewTrace"); }
+QAction *Window1Class::ViewVerboseLogging() { return MenuItem("ViewVerboseLogging"); }
+QMenu *Window1Class::WindowMenu() { return MenuNamed("WindowMenu"); }
+QAction *Window1Class::WindowMinimize() { return MenuItem("WindowMinimize"); }
+QAction *Window1Class::WindowZoom() { return MenuItem("WindowZoom"); }
+QAction *Window1Class::UntitledSeparator0() { return MenuItem("UntitledSeparator0"); }
+QAction *Window1Class::WindowSettodefaultposition() { return MenuItem("WindowSettodefaultposition"); }
+QMenu *Window1Class::HelpMenu() { return MenuNamed("HelpMenu"); }
+QAction *Window1Class::HelpZP4UtilHelp() { return MenuItem("HelpZP4UtilHelp"); }
+QAction *Window1Class::HelpReleaseNotes() { return MenuItem("HelpReleaseNotes"); }
+QAction *Window1Class::HelpAboutZP4Util() { return MenuItem("HelpAboutZP4Util"); }
+QAction *Window1Class::UntitledSeparator() { return MenuItem("UntitledSeparator"); }
+QAction *Window1Class::BrowserHelp() { return MenuItem("BrowserHelp"); }
+
+void Window1Class::AddMenuHandlers(Window1Class *window)
+{
+    const std::pair<const char *, bool (Window1Class::*)()> handlers[] = {
+        {"HelpAboutZP4Util", &Window1Class::HelpAboutZP4Util_Action},
+        {"HelpReleaseNotes", &Window1Class::HelpReleaseNotes_Action},
+        {"HelpZP4UtilHelp", &Window1Class::HelpZP4UtilHelp_Action},
+        {"ViewVerboseLogging", &Window1Class::ViewVerboseLogging_Action},
+        {"FileExit", &Window1Class::FileExit_Action},
+        {"EditCommandMacros", &Window1Class::EditCommandMacros_Action},
+        {"EditCWTerminalMemories", &Window1Class::EditCWTerminalMemories_Action},
+        {"EditRTTYTerminalMemories", &Window1Class::EditRTTYTerminalMemories_Action},
+        {"EditPSKTerminalMemories", &Window1Class::EditPSKTerminalMemories_Action},
+        {"ViewTrace", &Window1Class::ViewTrace_Action},
+        {"BrowserHelp", &Window1Class::BrowserHelp_Action},
+        {"WindowMinimize", &Window1Class::WindowMinimize_Action},
+        {"WindowZoom", &Window1Class::WindowZoom_Action},
+        {"WindowSettodefaultposition", &Window1Class::WindowSettodefaultposition_Action},
+    };
+    for (const auto &[name, handler] : handlers) {
+        const QString key = QString::fromLatin1(name);
+        window->m_menuHandlers.insert(key, [window, handler] { return (window->*handler)(); });
+        window->m_menuOrder.append(key);
+    }
+}
+
+bool Window1Class::InvokeMenuCommand(const QString &name, bool *found)
+{
+    const auto it = m_menuHandlers.constFind(name);
+    if (found)
+        *found = it != m_menuHandlers.constEnd();
+    return it != m_menuHandlers.constEnd() ? (*it)() : false;
+}
+
+bool Window1Class::HelpAboutZP4Util_Action()
+{
+    AboutWindow()->Show();
+    return false;
+}
+
+bool Window1Class::HelpReleaseNotes_Action() { return ShowReleaseNotes(); }
+
+bool Window1Class::HelpZP4UtilHelp_Action()
+{
+    if (UniHelpGlobals::UniHelp)
+        UniHelpGlobals::UniHelp->Run(QDir(Globals::appHelpFolder).filePath(QStringLiteral("ZP4Utility.htm")));
+    return false;
+}
+
+bool Window1Class::ToggleMenuCheck(QAction *item, bool &flag)
+{
+    if (!item)
+        return false;
+    if (item->isChecked()) {
+        item->setChecked(false);
+        flag = false;
+    } else {
+        item->setChecked(true);
+        flag = true;
+    }
+    return false;
+}
+
+bool Window1Class::ViewVerboseLogging_Action() { return ToggleMenuCheck(ViewVerboseLogging(), Globals::m_Verbose); }
+bool Window1Class::ViewTrace_Action() { return ToggleMenuCheck(ViewTrace(), Globals::m_TraceMode); }
+
+bool Window1Class::FileExit_Action()
+{
+    close();
+    return false;
+}
+
+bool Window1Class::EditCommandMacros_Action()
+{
+    CommandMacroWin1()->Show();
+    return false;
+}
+
+bool Window1Class::EditCWTerminalMemories_Action()
+{
+    m_editmode = 1;   // before the editor is built: a new one loads its rows by it
+    CommandMacroWinClass *editor = CommandMacroWin();
+    editor->setWindowTitle(QStringLiteral("Edit CW Memories"));
+    editor->Show();
+    return false;
+}
+
+bool Window1Class::EditRTTYTerminalMemories_Action()
+{
+    m_editmode = 2;
+    CommandMacroWinClass *editor = CommandMacroWin();
+    editor->setWindowTitle(QStringLiteral("Edit RTTY Memories"));
+    editor->Show();
+    return false;
+}
+
+bool Window1Class::EditPSKTerminalMemories_Action()
+{
+    m_editmode = 3;
+    CommandMacroWinClass *editor = CommandMacroWin();
+    editor->setWindowTitle(QStringLiteral("Edit PSK31 Memories"));
+    editor->Show();
+    return false;
+}
+
+bool Window1Class::BrowserHelp_Action()
+{
+    Modal::openUrl(QUrl::fromLocalFile(QDir(Globals::appHelpFolder).filePath(QStringLiteral("ZP4Utility.htm"))));
+    return false;
+}
+
+bool Window1Class::WindowMinimize_Action()
+{
+    showMinimized();
+    return false;
+}
+
+bool Window1Class::WindowZoom_Action()
+{
+    showMaximized();
+    return false;
+}
+
+QPoint Window1Class::DefaultPosition(int availableWidth, int screenTop, int width, int height)
+{
+    const double left = (double(availableWidth) - double(width)) / 2.0;
+    const double top = double(screenTop) + double(height) / 3.0;
+    return QPoint(int(std::trunc(left)), int(std::trunc(top)));
+}
+
+bool Window1Class::WindowSettodefaultposition_Action()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    move(DefaultPosition(screen->availableGeometry().width(), screen->geometry().top(), width(), height()));
+    return false;
+}

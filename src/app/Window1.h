@@ -4,21 +4,34 @@
 // network socket, the child process, the timers, the activity log and the
 // properties through which dialogs return their answers.
 //
+// The controls come from Window1.ui (class Ui::Window1Form) and are public
+// members named as in the form: Window1()->TesterField, ->StatusField, ...
+//
 // Handlers of the other areas are members too; each area declares them in its
 // own section below and defines them in its own folder.
 #include "link/Globals.h"
+#include "ui_Window1.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+#include <array>
+#include <functional>
 
 class DataIO;
+class Locks;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 class QProcess;
+class QPushButton;
 class QSerialPort;
-class QTabWidget;
 class QTcpSocket;
-class QTextEdit;
+class QTimer;
 
-class Window1Class : public QMainWindow, public Globals::StatusSink {
+class Window1Class : public QMainWindow, public Ui::Window1Form, public Globals::StatusSink {
     Q_OBJECT
 public:
     explicit Window1Class(QWidget *parent = nullptr);
@@ -56,18 +69,29 @@ public:
     bool bConnected = false;
     QString strFileName;
     bool m_MyYesWindowResponse = false;
+    QHash<QString, int> dKeyCodes;
     QString m_PortName;
     qint64 m_Mouse_initY = 0;
 
-    // ---- non-visual controls ----
-    QSerialPort *Serial1 = nullptr;
-    QTcpSocket *NetworkSocket = nullptr;
-    DataIO *DataIO1 = nullptr;
-    QProcess *MyShell = nullptr;
+    // ---- control array: the sixteen macro buttons, index = row * 4 + column ----
+    std::array<QPushButton *, 16> CommandMacroButton{};
 
-    // ---- controls ----
-    QTabWidget *TabPanel1 = nullptr;
-    QTextEdit *StatusField = nullptr;   // activity log (Firmware tab)
+    // ---- non-visual controls (timers: off, 250 ms, single-shot once started) ----
+    QTimer *FTPTimer = nullptr;
+    QTimer *NewRevisionsTimer = nullptr;
+    QTimer *ZP4RevisionsTimer = nullptr;
+    QTimer *SendAllTimer = nullptr;
+    QTimer *SendNewTimer = nullptr;
+    QTimer *killTimer = nullptr;
+    QTimer *licenseTimer = nullptr;
+    QTimer *TerminalTBtimer = nullptr;
+    QProcess *MyShell = nullptr;
+    QSerialPort *Serial1 = nullptr;
+    DataIO *DataIO1 = nullptr;
+    QTcpSocket *NetworkSocket = nullptr;
+
+    // Keeps every control where its edges are locked while the window resizes.
+    Locks *FormLocks = nullptr;
 
     // ---- status line ----
     void UpdateTimeStamp() override;
@@ -76,12 +100,138 @@ public:
     void RedrawWindow() override;
 
     // ---- application shell (app/) ----
+    // Open and close of the window: the open sequence runs from the event loop
+    // once the window is built; the close sequence runs when the window closes.
+    void Event_Open();
+    void Event_Close();
+    void Event_Activate();
+    void Event_Deactivate();
+    void killTimer_Action();
+    void licenseTimer_Action();
+
+    // Tab change, the window's own keys (never consumed) and the message box
+    // that does not block its caller.
+    void TabPanel1_Change();
+    bool Event_KeyDown(QKeyEvent *key);
+    void DisplayStatus_Open();
+    void MyMsgBox(const QString &message);
+
+    // Every push button of the window, the macro buttons included, to 25 px.
+    void SetPushButtonHeights();
+
+    // Menu bar items of the window's bar, looked up by item name.
+    QMenu *FileMenu();
+    QAction *FileQuit();
+    QMenu *ViewMenu();
+    QAction *ViewTrace();
+    QAction *ViewVerboseLogging();
+    QMenu *WindowMenu();
+    QAction *WindowMinimize();
+    QAction *WindowZoom();
+    QAction *UntitledSeparator0();
+    QAction *WindowSettodefaultposition();
+    QMenu *HelpMenu();
+    QAction *HelpZP4UtilHelp();
+    QAction *HelpReleaseNotes();
+    QAction *HelpAboutZP4Util();
+    QAction *UntitledSeparator();
+    QAction *BrowserHelp();
+
+    // Menu commands, bound by item name (AddMenuHandlers). Each returns whether
+    // the command was consumed. (The names drop the leading underscore of the
+    // usual "_Item_Action" form: C++ reserves such names.)
+    using MenuHandler = std::function<bool()>;
+    void AddMenuHandlers(Window1Class *window);
+    // Runs the command registered under an item name; false when none is.
+    bool InvokeMenuCommand(const QString &name, bool *found = nullptr);
+    // The registered names, in registration order.
+    QStringList MenuCommandNames() const { return m_menuOrder; }
+
+    bool HelpAboutZP4Util_Action();
+    bool HelpReleaseNotes_Action();
+    bool HelpZP4UtilHelp_Action();
+    bool ViewVerboseLogging_Action();
+    bool FileExit_Action();
+    bool EditCommandMacros_Action();
+    bool EditCWTerminalMemories_Action();
+    bool EditRTTYTerminalMemories_Action();
+    bool EditPSKTerminalMemories_Action();
+    bool ViewTrace_Action();
+    bool BrowserHelp_Action();
+    bool WindowMinimize_Action();
+    bool WindowZoom_Action();
+    bool WindowSettodefaultposition_Action();
+
+    // Where "Set To Default Position" puts a window: left = (available width -
+    // width) / 2, top = screen top + height / 3, each truncated toward zero.
+    static QPoint DefaultPosition(int availableWidth, int screenTop, int width, int height);
+
+    // Ends the program: closes the main window (which runs its close sequence
+    // and closes every other window), then leaves the event loop with code.
+    static void QuitProgram(int code);
 
     // ---- connection, radio status and command tester (connection/) ----
+    void SerialPortMenu_Open();
+    void SerialPortMenu_Change();
+    void SerialPortMenu_Close();
+    void PortCheck_Action();
+    void PortCheck_Open();
+    void PortField_Open();
+    void PortField_TextChange();
+    void PortField_LostFocus();
+    bool PortField_KeyDown(QKeyEvent *key);
+    void CommandMacroButton_Action(int index);
+    void StaticText19_Open();
+    bool TesterTermField_MouseDown(QMouseEvent *event);
+    bool TesterTermField_KeyDown(QKeyEvent *key);
+    bool TesterField_KeyDown(QKeyEvent *key);
+    void TesterField_Open();
+    void RefreshPortButton_Action();
+    void TestCommunicationsButton_Action();
+    void EditMacrosButton_Action();
+    void ClearTextButton_Action();
+    void IPField_Close();
+    void IPField_TextChange();
+    void IPField_LostFocus();
+    bool IPField_KeyDown(QKeyEvent *key);
+    void PortNumField_Close();
+    void PortNumField_TextChange();
+    void PortNumField_LostFocus();
+    void NetworkCB_Close();
+    void NetworkCB_Action();
+    void SaveConfigButton_Action();
+    void RestoreConfigButton_Action();
+    void EditBannerButton_Action();
+    void EditCWMemoriesButton_Action();
+    void TerminalTBtimer_Action();
+    void Serial1_DataAvailable();
+    void NetworkSocket_DataAvailable();
+    void NetworkSocket_Connected();
+    bool CheckZP4Revisions();
 
     // ---- dialogs (dialogs/) ----
 
     // ---- firmware update (firmware/) ----
+    void DefaultButton_Action();
+    void BrowseButton_Action();
+    bool FolderPath_KeyDown(QKeyEvent *key);
+    void GetRevButton_Action();
+    void CopyNewFilesButton_Action();
+    void SendZP4Button_Action();
+    bool StatusField_MouseDown(QMouseEvent *event);
+    void StatusField_Open();
+    bool StatusField_KeyDown(QKeyEvent *key);
+    void StatusField_TextChange();
+    void FTPTimer_Action();
+    void NewRevisionsTimer_Action();
+    void ZP4RevisionsTimer_Action();
+    void SendAllTimer_Action();
+    void SendNewTimer_Action();
+    void MyShell_Completed();
+    void MyShell_DataAvailable();
+    void Checklocalfiles();
+    void CheckNewRevisions();
+    bool ShowReleaseNotes();
 
     // ---- configuration backup and restore (config/) ----
 
@@ -91,7 +241,31 @@ public:
 
     // The live main window, or null (tests: destroy and build again).
     static Window1Class *instance();
+
+signals:
+    // A macro button was pressed (emitted just before its handler runs).
+    void CommandMacroButtonPressed(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void ConnectControls();
+    QAction *MenuItem(const char *name);
+    QMenu *MenuNamed(const char *name);
+    bool ToggleMenuCheck(QAction *item, bool &flag);
+
+    QHash<QString, MenuHandler> m_menuHandlers;
+    QStringList m_menuOrder;
+    const QEvent *m_keyEvent = nullptr;     // the key press being delivered
+    int m_keyCode = 0;
+    QPointer<QWidget> m_keyTarget;          // and where it arrived first
+    bool m_closed = false;
+    int m_exitCode = 0;
 };
 
-// The one main window; built when none exists yet.
+// The one main window; built when none exists yet. A closed main window is
+// still the one returned (closing it ends the program): no second one is built.
 Window1Class *Window1();

@@ -1,0 +1,25 @@
+// placeholder until the real window lands
+// Handlers of the Firmware tab, its timers and the shell that the form
+// connects to; each does nothing until the firmware area fills it in.
+#include "app/Window1.h"
+
+void Window1Class::DefaultButton_Action() {}
+void Window1Class::BrowseButton_Action() {}
+bool Window1Class::FolderPath_KeyDown(QKeyEvent *) { return false; }
+void Window1Class::GetRevButton_Action() {}
+void Window1Class::CopyNewFilesButton_Action() {}
+void Window1Class::SendZP4Button_Action() {}
+bool Window1Class::StatusField_MouseDown(QMouseEvent *) { return false; }
+void Window1Class::StatusField_Open() {}
+bool Window1Class::StatusField_KeyDown(QKeyEvent *) { return false; }
+void Window1Class::StatusField_TextChange() {}
+void Window1Class::FTPTimer_Action() {}
+void Window1Class::NewRevisionsTimer_Action() {}
+void Window1Class::ZP4RevisionsTimer_Action() {}
+void Window1Class::SendAllTimer_Action() {}
+void Window1Class::SendNewTimer_Action() {}
+void Window1Class::MyShell_Completed() {}
+void Window1Class::MyShell_DataAvailable() {}
+void Window1Class::Checklocalfiles() {}
+void Window1Class::CheckNewRevisions() {}
+bool Window1Class::ShowReleaseNotes() { return false; }

@@ -1,0 +1,165 @@
+// The application object, the configuration file types, the help folder and
+// the main window's life: one window, and closing it ends the program.
+#include "about/AboutWindow.h"
+#include "about/UniHelpEngine.h"
+#include "app/App.h"
+#include "app/FileTypes1.h"
+#include "app/Window1.h"
+#include "support/TestHooks.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestHooks::install();
+        Globals::reset();
+    }
+
+    void versionRecord()
+    {
+        QVERIFY(App());
+        QCOMPARE(App()->ShortVersion, QStringLiteral("1.25.6.16"));
+        QCOMPARE(AppShortVersion(), QStringLiteral("1.25.6.16"));
+        QCOMPARE(App()->MajorVersion, qint64(25));
+        QCOMPARE(App()->MinorVersion, qint64(6));
+        QCOMPARE(App()->BugVersion, qint64(16));
+        QCOMPARE(App()->NonReleaseVersion, qint64(0));
+        QCOMPARE(App()->StageCode, qint64(3));
+        QVERIFY(App()->LongVersion.isEmpty());
+        QVERIFY(App()->PackageInfo.isEmpty());
+        // Until the main window opens, closing the last window ends nothing.
+        QVERIFY(!App()->AutoQuit());
+    }
+
+    void fileTypes()
+    {
+        QCOMPARE(FileTypes1::All(), QStringLiteral("ZP4 Configuration File;Windows ZP4 Config File;"));
+        const FileTypes1::FileType &a = FileTypes1::ZP4Config();
+        QCOMPARE(a.Name, QStringLiteral("ZP4 Configuration File"));
+        QCOMPARE(a.Extensions, QStringLiteral("ZP4Config"));
+        QCOMPARE(a.MacType, QStringLiteral("ttxt"));
+        QCOMPARE(a.MacCreator, QStringLiteral("ZP4U"));
+        QVERIFY(a.MimeType.isEmpty() && a.ConformsTo.isEmpty() && a.Imported);
+        const FileTypes1::FileType &b = FileTypes1::WindowsZP4Config();
+        QCOMPARE(b.Name, QStringLiteral("Windows ZP4 Config File"));
+        QCOMPARE(b.Extensions, QStringLiteral("ZP4Config"));
+        QCOMPARE(b.MacType, QStringLiteral("????"));
+        QCOMPARE(FileTypes1::DialogFilter(a), QStringLiteral("ZP4 Configuration File (*.ZP4Config)"));
+        QCOMPARE(FileTypes1::AllDialogFilter(),
+                 QStringLiteral("ZP4 Configuration File (*.ZP4Config);;Windows ZP4 Config File (*.ZP4Config)"));
+    }
+
+    void helpFolderIsBesideTheProgram()
+    {
+        // Started from another working directory.
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        App()->Event_Open();
+        QDir::setCurrent(before);
+        QCOMPARE(Globals::appHelpFolder, QCoreApplication::applicationDirPath() + QStringLiteral("/Help"));
+        QVERIFY(UniHelpGlobals::UniHelp);
+    }
+
+    void missingHelpFolderStillSetsTheFolderAndTheEngine()
+    {
+        QTemporaryDir program;
+        ZP4App::SetProgramFolderForTests(program.path());
+        UniHelpGlobals::UniHelp = nullptr;
+        App()->Event_Open();
+        ZP4App::SetProgramFolderForTests(QString());
+        QCOMPARE(Globals::appHelpFolder, program.path() + QStringLiteral("/Help"));
+        QVERIFY(!QDir(Globals::appHelpFolder).exists());
+        QVERIFY(UniHelpGlobals::UniHelp);
+    }
+
+    void focusFollowsTheLastEvent()
+    {
+        App()->Event_Activate();
+        QVERIFY(Globals::hasFocus);
+        Window1Class *w = Window1();
+        w->Event_Deactivate();
+        QVERIFY(!Globals::hasFocus);
+        w->Event_Activate();
+        App()->Event_Deactivate();
+        QVERIFY(!Globals::hasFocus);
+        delete w;
+    }
+
+    void oneMainWindow()
+    {
+        Window1Class *w = Window1();
+        QCOMPARE(Window1(), w);
+        QCOMPARE(Window1Class::instance(), w);
+        int mainWindows = 0;
+        const auto all = QApplication::topLevelWidgets();
+        for (QWidget *widget : all)
+            if (qobject_cast<Window1Class *>(widget))
+                ++mainWindows;
+        QCOMPARE(mainWindows, 1);
+        delete w;
+        QVERIFY(!Window1Class::instance());
+    }
+
+    void openSwitchesAutoQuitOn()
+    {
+        Window1Class *w = Window1();
+        w->Event_Open();
+        QVERIFY(App()->AutoQuit());
+        App()->setAutoQuit(false);
+        delete w;
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        auto &recorder = TestHooks::install();
+        Window1Class *w = Window1();
+        w->show();
+        AboutWindow()->Show();
+        QVERIFY(AboutWindow()->isVisible());
+        w->close();
+        // Every other window closes too, and the program is asked to end.
+        QVERIFY(!w->isVisible());
+        QCOMPARE(recorder.quits, QList<int>{0});
+        QTest::qWait(1);
+        const auto all = QApplication::topLevelWidgets();
+        for (QWidget *widget : all)
+            QVERIFY2(!widget->isVisible(), widget->metaObject()->className());
+        // A status line or a timer after the close reaches the same window:
+        // no second main window is built, and its start-up does not run again.
+        Globals::SetStatusText(QStringLiteral("late line"));
+        QCOMPARE(Window1(), w);
+        QVERIFY(w->StatusField->toPlainText().contains(QStringLiteral("late line")));
+        QCOMPARE(recorder.quits, QList<int>{0});
+        delete w;
+    }
+
+    void quitProgramClosesTheWindowWithItsCode()
+    {
+        auto &recorder = TestHooks::install();
+        Window1Class *w = Window1();
+        w->show();
+        Window1Class::QuitProgram(3);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(recorder.quits, QList<int>{3});
+        // Asked again once the window is closed: the program is still asked to end.
+        Window1Class::QuitProgram(0);
+        QCOMPARE(recorder.quits, (QList<int>{3, 0}));
+        delete w;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    ZP4App app(argc, argv);
+    TestApp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_app.moc"
