@@ -22,11 +22,11 @@ namespace {
 
 QPointer<AboutWindowClass> g_about;
 
-const QString kCopyrightLine1 = QStringLiteral(u"Copyright \u00a9 2025 ZP4 Utility developers");
+const QString kCopyrightLine1 = QStringLiteral(u"\u00a9 2025 the ZP4 Utility team");
 const QString kCopyrightLine2 = QStringLiteral("All rights reserved.");
 const QString kCreditsDesign = QStringLiteral("Made for the Halvex ZP4");
 const QString kCreditsOpen = QStringLiteral("Built with Qt for Linux");
-const QString kCreditsLine2 = QStringLiteral("With thanks to the ZP4 owners who tested it");
+const QString kCreditsLine2 = QStringLiteral("Thanks to the owners who tested it");
 
 // The program's 48 x 48 icon, installed beside the program.
 QPixmap programIcon()

@@ -320,6 +320,11 @@ private slots:
         w->indexList()->itemClicked(w->indexList()->item(1));
         QVERIFY(w->currentPage().endsWith("radio/port.htm"));
         QCOMPARE(w->browser()->source().fragment(), QStringLiteral("setup"));
+
+        // Print asks through a modal print dialog (cancelled here).
+        QVERIFY(w->printAction()->isVisible());
+        w->printAction()->trigger();
+        QVERIFY(Modal::history().contains(QStringLiteral("exec:QPrintDialog")));
         delete w;
     }
 
