@@ -4,6 +4,7 @@
 #include "about/Placement.h"
 #include "app/App.h"
 #include "app/Window1.h"
+#include "dialogs/DialogIcon.h"
 #include "link/Globals.h"
 
 #include <QCloseEvent>
@@ -27,18 +28,6 @@ const QString kCopyrightLine2 = QStringLiteral("All rights reserved.");
 const QString kCreditsDesign = QStringLiteral("Made for the Halvex ZP4");
 const QString kCreditsOpen = QStringLiteral("Built with Qt for Linux");
 const QString kCreditsLine2 = QStringLiteral("Thanks to the owners who tested it");
-
-// The program's 48 x 48 icon, installed beside the program.
-QPixmap programIcon()
-{
-    static QPixmap icon;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        icon.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon-48.png")));
-    }
-    return icon;
-}
 
 // A label as the About box draws them: one line, centred, opaque, black.
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pointSize)
@@ -90,7 +79,7 @@ AboutWindowClass::AboutWindowClass(QWidget *parent)
 
     Canvas1 = new QLabel(GroupBox1);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setPixmap(programIcon());
+    Canvas1->setPixmap(icon48());
     Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Canvas1->setAttribute(Qt::WA_TranslucentBackground);
     Canvas1->setFocusPolicy(Qt::NoFocus);
