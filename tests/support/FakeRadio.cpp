@@ -455,6 +455,19 @@ void FakeRadio::setEeprom(int bank, int address, quint8 value)
     m_eeprom.at(size_t(bank) * 256 + size_t(address)) = value;
 }
 
+quint8 FakeRadio::patternByte(int bank, int address)
+{
+    return static_cast<quint8>((address * 7 + bank * 61 + 3) & 0xFF);
+}
+
+void FakeRadio::fillPattern(int firstBank, int lastBank)
+{
+    std::lock_guard lock(m_mutex);
+    for (int bank = firstBank; bank <= lastBank; ++bank)
+        for (int address = 0; address < 256; ++address)
+            m_eeprom.at(size_t(bank) * 256 + size_t(address)) = patternByte(bank, address);
+}
+
 QByteArray FakeRadio::eepromBank(int bank) const
 {
     std::lock_guard lock(m_mutex);

@@ -104,6 +104,11 @@ public:
     quint8 eeprom(int bank, int address) const;
     void setEeprom(int bank, int address, quint8 value);
     QByteArray eepromBank(int bank) const;
+    // A known pattern for tests: every byte of banks firstBank to lastBank
+    // becomes patternByte(bank, address), so each bank holds every value 0
+    // to 255 once, in a different order per bank.
+    static quint8 patternByte(int bank, int address);
+    void fillPattern(int firstBank = 0, int lastBank = 3);
 
     // --- what was received ---
     QList<Command> received() const;

@@ -1,0 +1,390 @@
+#include "config/SaveRestoreZP4Config.h"
+
+#include "app/App.h"
+#include "app/Window1.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigTransfer.h"
+#include "dialogs/MyMsgBoxWin.h"
+#include "dialogs/ProgressWin.h"
+#include "link/CommandExchange.h"
+#include "link/DataIO.h"
+#include "link/Globals.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace SaveRestoreZP4Config {
+
+quint8 bValue = 0;
+
+namespace {
+
+QString g_strOriginalXQ;
+QString g_strOriginalAutoInfo;
+
+const QString kSavingText = QStringLiteral("Saving ZP4 Configuration");
+const QString kSavedText = QStringLiteral("Configuration was saved");
+const QString kNotSavedText = QStringLiteral("Configuration was not saved - ");
+const QString kVerifyingText = QStringLiteral("Verifying configuration file");
+const QString kRestoringText = QStringLiteral("Restoring configuration");
+const QString kRestoredText = QStringLiteral("Configuration was restored");
+const QString kNotRestoredText = QStringLiteral("Configuration was not restored");
+const QString kPowerCycleText = QStringLiteral("**TURN POWER OFF AND BACK ON**");
+
+bool isStatus(const char *word)
+{
+    return Globals::m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+const QString kNoSerialNumberText = QStringLiteral("ZP4 did not report its serial number.");
+
+DataIO *link() { return DataIO::endpoint(); }
+
+// Asks the radio for its serial number; true only when a number was read
+// now (never on an earlier query's say-so).
+bool readSerialNumber()
+{
+    Globals::m_SerialNumberRead = false;
+    return GetSerialNumber() && Globals::m_SerialNumberRead;
+}
+
+void flushLink()
+{
+    if (DataIO *io = link())
+        io->Flush();
+}
+
+// Why the radio cannot be read or written now (empty when it can).
+QString radioNotReadyReason()
+{
+    if (isStatus("Main"))
+        return {};
+    if (isStatus("BootLoader"))
+        return QStringLiteral("ZP4 is waiting in its boot loader for a firmware load.");
+    return QStringLiteral("ZP4 is not responding.");
+}
+
+void box(const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon)
+{
+    Modal::messageBox(Window1(), QString(), text, icon);
+}
+
+// Radio replies and file paths go into the logs as plain text; anything that
+// is not printable ASCII is shown as an escape so the line stays one line.
+QString printable(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u >= 0x20 && u < 0x7F)
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// --- the progress window ---
+
+// Opens (or takes over) the progress window for an operation.
+void prepareProgress(const QString &firstLine, const QString &title)
+{
+    ProgressWin()->BeginOperation();
+    ProgressWin()->SetActivityLog(firstLine);
+    ProgressWinClass *window = ProgressWin();
+    window->ProgressBar1->setValue(0);
+    Window1Class *main = Window1();
+    window->move(main->x() + 50, main->y() + 150);
+    window->setWindowTitle(title);
+    window->show();
+    window->repaint();
+}
+
+void progressLine(const QString &line) { ProgressWin()->SetActivityLog(line); }
+
+void traceLine(const QString &line)
+{
+    if (Globals::m_TraceMode)
+        progressLine(line);
+}
+
+void setProgressMaximum(int maximum)
+{
+    ProgressWinClass *window = ProgressWin();
+    window->ProgressBar1->setMaximum(maximum);
+    window->ProgressBar1->setValue(0);
+    window->repaint();
+}
+
+void advanceProgress(int count)
+{
+    QProgressBar *bar = ProgressWin()->ProgressBar1;
+    bar->setValue(qMin(bar->maximum(), bar->value() + count));
+    bar->repaint();
+}
+
+// The end of an operation: the window closes, or in trace mode stays open
+// until the user presses its "Close".
+void endProgress(bool keepOpenInTrace)
+{
+    if (keepOpenInTrace && Globals::m_TraceMode) {
+        ProgressWin()->TraceEnding();
+        Events::doEvents(-1);
+        return;
+    }
+    if (ProgressWinClass *window = ProgressWinClass::openWindow())
+        window->close();
+}
+
+// One command sent and its reply awaited, with the trace lines.
+QByteArray exchange(const QByteArray &command)
+{
+    traceLine(QStringLiteral("Send \"%1\"").arg(printable(command)));
+    const qint64 start = Clock::microseconds();
+    const QByteArray reply = SendCommandGetResponse(command);
+    const qint64 elapsedMs = (Clock::microseconds() - start) / 1000;
+    traceLine(QStringLiteral("Response \"%1\" %2 ms").arg(printable(reply)).arg(elapsedMs));
+    return reply;
+}
+
+// --- save ---
+
+// Reads the 32 chunks of banks 0 to 3 (each up to six tries) into eeprom.
+// On failure the reason is set and the user has been told which chunk failed.
+bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
+{
+    *reason = QStringLiteral("Error saving EEPROM Data.");
+    setProgressMaximum(kEepromSize);
+    for (const EepromRead &read : SaveReads()) {
+        const QByteArray command = FormatERCommand(quint8(read.bank), quint8(read.address), quint8(read.count));
+        std::optional<QByteArray> data;
+        for (int retries = 0;; ++retries) {
+            data = ERReplyData(read, exchange(command));
+            if (data || retries == kReadRetries)
+                break;
+            traceLine(QStringLiteral("Retry %1").arg(retries + 1));
+        }
+        if (!data) {
+            *reason = QStringLiteral("Error reading EEPROM Data.");
+            box(UnableToReadText(read.bank, read.address));
+            return false;
+        }
+        eeprom->append(*data);
+        advanceProgress(read.count);
+    }
+    return true;
+}
+
+// Everything of a save after the dialog, with the file open aside; the file
+// is put in place only when it is complete.
+bool saveInto(QSaveFile &file, QString *reason)
+{
+    ConfigFileHeader header;
+    header.savedAt = Clock::currentDateTime();
+    header.utilityVersion = AppShortVersion();
+    header.firmwareRevision = Globals::m_strMcuRevision; // the save reads no revision
+
+    // Line 6 comes from a query of its own.
+    if (!readSerialNumber()) {
+        *reason = kNoSerialNumberText;
+        return false;
+    }
+    header.serialNumber = Globals::m_SerialNumber;
+
+    QByteArray eeprom;
+    eeprom.reserve(kEepromSize);
+    if (!SaveEEPROMData(&eeprom, reason))
+        return false; // the radio stays in its command mode, as after any failed read
+
+    QString buildError;
+    const QByteArray bytes = BuildConfigFile(header, eeprom, &buildError);
+    bool ok = !bytes.isEmpty();
+    if (!ok)
+        *reason = QStringLiteral("Error saving EEPROM Data. (%1)").arg(buildError);
+    if (ok && file.write(bytes) != bytes.size()) {
+        ok = false;
+        box(QStringLiteral("Error %1 writing EEPROM data to file.").arg(int(file.error())));
+        *reason = QStringLiteral("Error saving EEPROM Data. (%1)").arg(file.errorString());
+    }
+    // All chunks were read: the radio leaves its command mode whatever
+    // became of the file.
+    LeaveHiddenCommandMode();
+    if (ok && !file.commit()) {
+        ok = false;
+        *reason = QStringLiteral("Error saving EEPROM Data. (%1)").arg(file.errorString());
+    }
+    return ok;
+}
+
+// --- restore ---
+
+// Writes the chunks in order; stops at the first write the radio does not
+// answer and names it in reason.
+bool writeChunks(const QList<EepromChunk> &writes, QString *reason)
+{
+    setProgressMaximum(kEepromSize);
+    for (const EepromChunk &chunk : writes) {
+        const QByteArray command = FormatEWCommand(quint8(chunk.bank), quint8(chunk.address),
+                                                   quint8(chunk.data.size()), chunk.data);
+        if (!EWReplyAnswered(exchange(command))) {
+            *reason = NoWriteReplyReason(chunk);
+            return false;
+        }
+        advanceProgress(int(chunk.data.size()));
+    }
+    return true;
+}
+
+bool finishRestore(bool ok, bool progressShown, const QString &reason = QString())
+{
+    if (progressShown)
+        endProgress(false);
+    Globals::SetStatusText(ok ? kRestoredText
+                              : reason.isEmpty() ? kNotRestoredText : kNotRestoredText + QStringLiteral(" - ") + reason);
+    return ok;
+}
+
+} // namespace
+
+QString ConfigFileFilter()
+{
+    return QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config)");
+}
+
+QString AllConfigFilesFilter()
+{
+    return QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config);;"
+                          "Windows ZP4 Config File (*.ZP4Config *.zp4config)");
+}
+
+void LeaveHiddenCommandMode()
+{
+    if (g_strOriginalAutoInfo.isEmpty())
+        g_strOriginalAutoInfo = QStringLiteral("AI0;");
+    if (g_strOriginalXQ.isEmpty())
+        g_strOriginalXQ = QStringLiteral("XQ0;");
+    if (DataIO *io = link())
+        io->Write((g_strOriginalXQ + g_strOriginalAutoInfo).toLatin1());
+}
+
+bool Save()
+{
+    Globals::m_dwCrc32 = 0;
+    flushLink();
+
+    // The radio must be able to give its configuration before anything is
+    // asked of the user or touched on disk.
+    if (const QString reason = radioNotReadyReason(); !reason.isEmpty()) {
+        Globals::SetStatusText(kNotSavedText + reason);
+        return false;
+    }
+    const QDateTime now = Clock::currentDateTime();
+    if (!readSerialNumber()) {
+        // A backup filed under serial number 00000 would not be recognised
+        // as this radio's.
+        Globals::SetStatusText(kNotSavedText + kNoSerialNumberText);
+        return false;
+    }
+    const QString suggested = TimeStampedFilename(now, Globals::m_SerialNumber);
+
+    const QString startPath = Globals::m_ConfigFolderPath.isEmpty()
+        ? suggested
+        : QDir(Globals::m_ConfigFolderPath).filePath(suggested);
+    const QString chosen = Modal::getSaveFileName(Window1(), QStringLiteral("Save As"), startPath, ConfigFileFilter());
+    if (chosen.isEmpty())
+        return false;
+
+    const QString path = QFileInfo(WithConfigExtension(chosen)).absoluteFilePath();
+    Globals::m_ConfigFolderPath = QFileInfo(path).absolutePath();
+    if (path != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)) {
+        // The dialog confirmed the name the user typed, not this one.
+        const auto answer = Modal::messageBox(
+            Window1(), QString(),
+            QStringLiteral("A file named \"%1\" already exists.\n\nDo you want to replace it?")
+                .arg(QFileInfo(path).fileName()),
+            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Globals::SetStatusText(kNotSavedText
+                               + QStringLiteral("The file \"%1\" cannot be created: %2").arg(path, file.errorString()));
+        return false;
+    }
+
+    Globals::SetStatusText(kSavingText);
+    prepareProgress(kSavingText, kSavingText);
+
+    QString reason;
+    const bool saved = saveInto(file, &reason);
+    if (!saved)
+        file.cancelWriting(); // the old file, if any, stays as it was
+    Globals::SetStatusText(saved ? kSavedText : kNotSavedText + reason);
+    endProgress(true);
+    return saved;
+}
+
+bool Restore()
+{
+    flushLink();
+
+    const QString chosen = Modal::getOpenFileName(Window1(), QStringLiteral("Select ZP4Config file"),
+                                                  Globals::m_ConfigFolderPath, AllConfigFilesFilter());
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo info(chosen);
+    Globals::m_ConfigFolderPath = info.absolutePath();
+    if (!IsConfigFileName(info.fileName())) {
+        box(NotAConfigFileText());
+        return false;
+    }
+    if (!radioNotReadyReason().isEmpty())
+        return finishRestore(false, false);
+
+    Globals::SetStatusText(kVerifyingText, true);
+    prepareProgress(kVerifyingText, QStringLiteral("Restoring Configuration"));
+
+    // The file is read once; what is written below is exactly what was
+    // checked here.
+    const ConfigFileContents contents = ReadConfigFile(info.absoluteFilePath());
+    if (!contents.ok()) {
+        for (const QString &message : contents.messages)
+            box(message);
+        return finishRestore(false, true);
+    }
+    if (!contents.SerialNumberMatches(Globals::m_SerialNumber)) {
+        const auto answer = Modal::messageBox(Window1(), QString(), SerialMismatchText() + SerialMismatchExplanation(),
+                                              QMessageBox::Warning, QMessageBox::No | QMessageBox::Yes,
+                                              QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return finishRestore(false, true);
+    }
+
+    Globals::SetStatusText(kRestoringText);
+    progressLine(kRestoringText);
+    QString reason;
+    if (!writeChunks(contents.writes, &reason)) {
+        box(reason + QStringLiteral(".\n\n") + kNotRestoredText + QLatin1Char('.'));
+        return finishRestore(false, true, reason);
+    }
+
+    ProgressWin()->repaint();
+    Window1()->update();
+    Events::doEvents(1000);
+    flushLink();
+    MyMsgBoxWin()->MyMsgBoxText->setText(kPowerCycleText);
+    MyMsgBoxWin()->ShowModal();
+    return finishRestore(true, true);
+}
+
+} // namespace SaveRestoreZP4Config

@@ -1,0 +1,47 @@
+#pragma once
+// Saving the radio's configuration memory (EEPROM banks 0 to 3) to a
+// ".ZP4Config" file and writing such a file back into the radio.
+//
+// Both run to their end inside the Configuration tab's button handlers (the
+// caller disables the tab panel around them), talk to the radio through the
+// one link endpoint, show their progress in the progress window and report
+// the outcome in the activity log:
+//   "Configuration was saved"      / "Configuration was not saved - <reason>"
+//   "Configuration was restored"   / "Configuration was not restored[ - <reason>]"
+//
+// A save never touches an existing file unless it has the complete new file
+// (it is written aside and put in place only at the end), and it refuses a
+// radio that is not running its main firmware or did not report its serial
+// number. A restore reads the chosen file once, checks all of it before it
+// sends anything, writes exactly the EEPROM the file covers and stops at the
+// first write the radio does not answer.
+//
+// The file format, its reader and the rules of the exchanges are in
+// config/ConfigFile.h and config/ConfigTransfer.h; the command exchange and
+// the serial-number query in link/CommandExchange.h.
+#include <QString>
+#include <QtGlobal>
+
+namespace SaveRestoreZP4Config {
+
+// "Save ZP4 Configuration...": asks for a file name (the suggested name in
+// the configuration folder), reads the EEPROM and writes the file. True only
+// when the whole file was written.
+bool Save();
+
+// "Restore ZP4 Configuration...": asks for a file, checks it, asks before
+// restoring another radio's file, writes it into the radio and asks the user
+// to switch the radio off and on. True only when every write was answered.
+bool Restore();
+
+// Sends "XQ0;" followed by "AI0;" to the radio in one write, without waiting.
+void LeaveHiddenCommandMode();
+
+// The file-dialog filters: the save's, and the restore's (both file types).
+QString ConfigFileFilter();
+QString AllConfigFilesFilter();
+
+// A scratch byte of the power-on banner editor; nothing here uses it.
+extern quint8 bValue;
+
+} // namespace SaveRestoreZP4Config
