@@ -31,7 +31,10 @@ QString All() { return ZP4Config().Name + QLatin1Char(';') + WindowsZP4Config().
 
 QString DialogFilter(const FileType &type)
 {
-    return type.Name + QStringLiteral(" (*.") + type.Extensions + QLatin1Char(')');
+    // The extension in either case: files copied from other systems may
+    // arrive in lower case.
+    return type.Name + QStringLiteral(" (*.") + type.Extensions + QStringLiteral(" *.")
+        + type.Extensions.toLower() + QLatin1Char(')');
 }
 
 QString AllDialogFilter() { return DialogFilter(ZP4Config()) + QStringLiteral(";;") + DialogFilter(WindowsZP4Config()); }

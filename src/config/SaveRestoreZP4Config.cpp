@@ -1,6 +1,7 @@
 #include "config/SaveRestoreZP4Config.h"
 
 #include "app/App.h"
+#include "app/FileTypes1.h"
 #include "app/Window1.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigTransfer.h"
@@ -254,16 +255,9 @@ bool finishRestore(bool ok, bool progressShown, const QString &reason = QString(
 
 } // namespace
 
-QString ConfigFileFilter()
-{
-    return QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config)");
-}
+QString ConfigFileFilter() { return FileTypes1::DialogFilter(FileTypes1::ZP4Config()); }
 
-QString AllConfigFilesFilter()
-{
-    return QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config);;"
-                          "Windows ZP4 Config File (*.ZP4Config *.zp4config)");
-}
+QString AllConfigFilesFilter() { return FileTypes1::AllDialogFilter(); }
 
 void LeaveHiddenCommandMode()
 {

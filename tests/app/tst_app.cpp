@@ -50,9 +50,10 @@ private slots:
         QCOMPARE(b.Name, QStringLiteral("Windows ZP4 Config File"));
         QCOMPARE(b.Extensions, QStringLiteral("ZP4Config"));
         QCOMPARE(b.MacType, QStringLiteral("????"));
-        QCOMPARE(FileTypes1::DialogFilter(a), QStringLiteral("ZP4 Configuration File (*.ZP4Config)"));
+        QCOMPARE(FileTypes1::DialogFilter(a), QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config)"));
         QCOMPARE(FileTypes1::AllDialogFilter(),
-                 QStringLiteral("ZP4 Configuration File (*.ZP4Config);;Windows ZP4 Config File (*.ZP4Config)"));
+                 QStringLiteral("ZP4 Configuration File (*.ZP4Config *.zp4config);;"
+                                "Windows ZP4 Config File (*.ZP4Config *.zp4config)"));
     }
 
     void helpFolderIsBesideTheProgram()
