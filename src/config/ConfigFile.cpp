@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "config/HexDigits.h"
+#include "link/HexDigits.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "config/ConfigTransfer.h"
 
-#include "config/HexDigits.h"
+#include "link/HexDigits.h"
 
 namespace SaveRestoreZP4Config {
 

@@ -2,6 +2,7 @@
 
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "link/HexDigits.h"
 #include "platform/Events.h"
 
 namespace {
@@ -10,29 +11,6 @@ constexpr int kPolls = 201;
 constexpr int kPollMs = 10;
 constexpr int kSerialTries = 5;
 constexpr int kSerialRetryMs = 10;
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// The byte written as two hex digits at pos, or -1 when they are not hex.
-int hexPair(const QByteArray &text, qsizetype pos)
-{
-    if (pos < 0 || pos + 1 >= text.size())
-        return -1;
-    const int high = hexDigit(text.at(pos));
-    const int low = hexDigit(text.at(pos + 1));
-    if (high < 0 || low < 0)
-        return -1;
-    return high * 16 + low;
-}
 
 QByteArray hex2(qint64 value) { return RtfModule::Hex2(value).toLatin1(); }
 
@@ -111,12 +89,12 @@ bool ParseResponse(quint8 bank, quint8 count, quint8 address, const QByteArray &
         return false;
     if (reply.size() != 2 * count + 11)
         return false;
-    const int checksum = hexPair(reply, reply.size() - 3);
+    const int checksum = HexDigits::pair(reply, reply.size() - 3);
     if (checksum < 0)
         return false;
     int sum = (bank + address + count + checksum) % 256;
     for (int i = 0; i < count; ++i) {
-        const int value = hexPair(reply, 8 + 2 * i);
+        const int value = HexDigits::pair(reply, 8 + 2 * i);
         if (value < 0)
             return false;
         sum = (sum + value) % 256;

@@ -1,10 +1,10 @@
 #pragma once
-// Two-digit hexadecimal fields of the configuration file and of the EEPROM
-// commands (internal to src/config).
+// Two-digit hexadecimal fields of the EEPROM commands and of the
+// configuration file.
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace SaveRestoreZP4Config::HexDigits {
+namespace HexDigits {
 
 // 0 to 15 for a hexadecimal digit of either case, -1 for any other character.
 inline int nibble(char c)
@@ -46,4 +46,4 @@ inline bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix)
         && text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace SaveRestoreZP4Config::HexDigits
+} // namespace HexDigits
