@@ -12,6 +12,7 @@
 #include "platform/Modal.h"
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QDialog>
 #include <QDir>
@@ -150,10 +151,6 @@ inline void install(Answers &a)
     };
 }
 
-struct VirtualClock {
-    VirtualClock() { Clock::setVirtual(true); }
-    ~VirtualClock() { Clock::setVirtual(false); }
-};
 
 // The test radio as a freshly started program finds it: serial 815,
 // revision 01.07, banks 0 to 3 holding the pattern, identified through the

@@ -9,17 +9,12 @@
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QtTest>
 
 using namespace SaveRestoreZP4Config;
 
-namespace {
-struct VirtualClock {
-    VirtualClock() { Clock::setVirtual(true); }
-    ~VirtualClock() { Clock::setVirtual(false); }
-};
-} // namespace
 
 class TestExchange : public QObject {
     Q_OBJECT

@@ -7,15 +7,10 @@
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QtTest>
 
-namespace {
-struct VirtualClock {
-    VirtualClock() { Clock::setVirtual(true); }
-    ~VirtualClock() { Clock::setVirtual(false); }
-};
-} // namespace
 
 class TestRadioState : public QObject {
     Q_OBJECT
