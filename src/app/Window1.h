@@ -181,6 +181,8 @@ public:
     void PortField_LostFocus();
     bool PortField_KeyDown(QKeyEvent *key);
     void CommandMacroButton_Action(int index);
+    // Echoes macro index's command in the terminal and sends it as stored.
+    void ProcessCommandMacro(int index);
     void StaticText19_Open();
     bool TesterTermField_MouseDown(QMouseEvent *event);
     bool TesterTermField_KeyDown(QKeyEvent *key);

@@ -5,8 +5,8 @@ class QMenuBar;
 
 namespace DialogMenuBar {
 
-// Fills the dialog's own bar with the shared menus (File, View, Window, Help).
-// Hook: the shared menus are not built yet, so the bar stays empty for now.
+// Fills the dialog's own bar with the shared menus (File, View, Window, Help),
+// which run the same commands as the main window's bar.
 void attachMenuBar(QMenuBar *bar);
 
 } // namespace DialogMenuBar

@@ -9,9 +9,7 @@ bool Window1Class::FolderPath_KeyDown(QKeyEvent *) { return false; }
 void Window1Class::GetRevButton_Action() {}
 void Window1Class::CopyNewFilesButton_Action() {}
 void Window1Class::SendZP4Button_Action() {}
-bool Window1Class::StatusField_MouseDown(QMouseEvent *) { return false; }
 void Window1Class::StatusField_Open() {}
-bool Window1Class::StatusField_KeyDown(QKeyEvent *) { return false; }
 void Window1Class::StatusField_TextChange() {}
 void Window1Class::FTPTimer_Action() {}
 void Window1Class::NewRevisionsTimer_Action() {}

@@ -144,9 +144,10 @@ private slots:
         row("EditCWMemoriesButton", "QPushButton", {145, 152, 230, 20}, "Edit CW Memories...", false, false, 0);
         // Command Tester
         row("GroupBox3", "QGroupBox", {15, 97, 568, 163}, "", true, false, 0);
-        row("StaticText19", "QLabel", {24, 40, 447, 20}, "Enter ZP4 Command. RETURN key or \";\" sends:", true, false, 0);
+        // The label and the command field move 5 pixels down when they open.
+        row("StaticText19", "QLabel", {24, 45, 447, 20}, "Enter ZP4 Command. RETURN key or \";\" sends:", true, false, 0);
         row("TesterTermField", "QTextEdit", {15, 272, 568, 171}, "", true, false, 0);
-        row("TesterField", "QLineEdit", {15, 64, 568, 25}, "", true, false, 0);
+        row("TesterField", "QLineEdit", {15, 69, 568, 25}, "", true, false, 0);
         row("EditMacrosButton", "QPushButton", {391, 37, 90, 20}, "Edit Macros", true, false, 0);
         row("ClearTextButton", "QPushButton", {493, 37, 90, 20}, "Clear", true, false, 0);
     }
@@ -326,7 +327,7 @@ private slots:
         QCOMPARE(rect(w->FolderPath), QRect(35, 92, 625, 22));
         QCOMPARE(rect(w->CheckNewFilesGroup), QRect(27, 152, 646, 51));
         QCOMPARE(rect(w->DownloadGroup), QRect(27, 228, 646, 67));
-        QCOMPARE(rect(w->TesterField), QRect(15, 64, 668, 25));
+        QCOMPARE(rect(w->TesterField), QRect(15, 69, 668, 25));
         // Keeps its distance to the bottom.
         QCOMPARE(rect(w->DisplayStatus), QRect(8, 512, 549, 18));
         // Locked left and top, or not at all: stays.
@@ -348,7 +349,7 @@ private slots:
         w->TesterField->move(before + QPoint(0, 5));
         w->resize(w->size() + QSize(40, 40));
         QTest::qWait(1);
-        QCOMPARE(w->FormLocks->WindowRect(w->TesterField), QRect(15, 69, 608, 25));
+        QCOMPARE(w->FormLocks->WindowRect(w->TesterField), QRect(15, 74, 608, 25));
         w->resize(w->size() - QSize(40, 40));
         QTest::qWait(1);
         QCOMPARE(w->TesterField->pos(), before + QPoint(0, 5));

@@ -144,6 +144,10 @@ private slots:
             auto *bar = dialog->findChild<QMenuBar *>(QStringLiteral("MenuBar1"));
             QVERIFY(bar);
             QVERIFY(bar->isVisible()); // the shared menu bar stays while open
+            QStringList menus;
+            for (QAction *menu : bar->actions())
+                menus << menu->text();
+            QCOMPARE(menus, QStringList({"File", "View", "Window", "Help"}));
             QCOMPARE(window->YesButton->size(), QSize(80, 20));
             QCOMPARE(window->CancelButton->size(), QSize(80, 20));
             QVERIFY(!window->YesButton->isDefault() && !window->CancelButton->isDefault());

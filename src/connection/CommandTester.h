@@ -1,0 +1,45 @@
+#pragma once
+// The command tester terminal of the main window: what the user sends is
+// echoed at the end of the terminal in green, what the radio sends is added
+// at the end in black, always as plain text. The terminal keeps the newest
+// TerminalLimit characters: a radio in auto-information mode or a chatty
+// serial server cannot make it grow without bound.
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+class QKeyEvent;
+class QTextEdit;
+
+namespace CommandTester {
+
+// Echo colour of typed commands and macros.
+inline const QColor kEchoColour = QColor(0, 136, 0);
+// Colour of what the radio sends.
+inline const QColor kReceivedColour = QColor(0, 0, 0);
+
+// Status line when a command is refused because an exchange with the radio is
+// running (its reply must not be disturbed).
+inline const QString kBusyMessage = QStringLiteral("Command not sent: the ZP4 is busy with another command");
+
+// Most characters the terminal keeps (tests lower it); when it would hold
+// more, the oldest text goes so that a quarter of the room is free again.
+extern qsizetype TerminalLimit;
+
+// Adds text at the end of the terminal in that colour, as plain text, keeping
+// the user's selection and insertion point; then applies the limit.
+void Append(QTextEdit *terminal, const QString &text, const QColor &colour);
+// A line end, then text in the echo colour, at the end of the terminal.
+void Echo(QTextEdit *terminal, const QString &text);
+// Brings the end of the terminal's text into view.
+void ScrollToEnd(QTextEdit *terminal);
+
+// The key's character when the key sends the typed line (";", or "\r" for
+// Return and Enter), else an empty text.
+QString SendKey(const QKeyEvent *key);
+
+// What goes to the radio for a typed line: blanks, tabs, CRs and LFs removed
+// at both ends, nothing added.
+QByteArray CommandBytes(const QString &line);
+
+} // namespace CommandTester

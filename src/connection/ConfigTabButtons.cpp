@@ -1,0 +1,69 @@
+// The four buttons of the Configuration tab.
+#include "connection/ConfigTabButtons.h"
+
+#include "app/Window1.h"
+#include "config/SaveRestoreZP4Config.h"
+#include "editors/BannerWindow.h"
+#include "editors/CWMemoryEdit.h"
+#include "link/DataIO.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+namespace ConfigTabButtons {
+
+namespace {
+Tools g_tools;
+
+// Keeps the tab panel disabled for its lifetime: no tab can be switched and
+// no other radio operation started while the tool runs, and the panel comes
+// back on every way out of the tool.
+class PanelDisabled {
+public:
+    explicit PanelDisabled(QTabWidget *panel) : m_panel(panel) { m_panel->setEnabled(false); }
+    ~PanelDisabled()
+    {
+        if (m_panel)
+            m_panel->setEnabled(true);
+    }
+    PanelDisabled(const PanelDisabled &) = delete;
+    PanelDisabled &operator=(const PanelDisabled &) = delete;
+
+private:
+    QPointer<QTabWidget> m_panel;
+};
+} // namespace
+
+void setTools(const Tools &tools) { g_tools = tools; }
+
+} // namespace ConfigTabButtons
+
+using ConfigTabButtons::g_tools;
+using ConfigTabButtons::PanelDisabled;
+
+void Window1Class::SaveConfigButton_Action()
+{
+    const PanelDisabled lock(TabPanel1);
+    DataIO1->Flush();
+    // The save reports its outcome itself.
+    (void)(g_tools.save ? g_tools.save() : SaveRestoreZP4Config::Save());
+}
+
+void Window1Class::RestoreConfigButton_Action()
+{
+    const PanelDisabled lock(TabPanel1);
+    DataIO1->Flush();
+    (void)(g_tools.restore ? g_tools.restore() : SaveRestoreZP4Config::Restore());
+}
+
+void Window1Class::EditBannerButton_Action()
+{
+    const PanelDisabled lock(TabPanel1);
+    BannerWindow()->ShowModal();
+}
+
+void Window1Class::EditCWMemoriesButton_Action()
+{
+    const PanelDisabled lock(TabPanel1);
+    CWMemoryEdit()->Show();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Clipboard editing of the program's text areas and fields (the command
+// tester terminal, the activity log, the editors' fields): a context menu
+// built afresh on each right click - "Cut", "Copy", "Paste", "Delete", a
+// separator and "Select All" - and the keys Ctrl+A, Ctrl+C, Ctrl+X and
+// Ctrl+V handled in the field itself. Cut, Delete and Paste work on read-only
+// fields too: they act on the field's selection, not through typing.
+//
+// Works on QTextEdit, QPlainTextEdit and QLineEdit. A window that routes its
+// fields' events itself calls MouseDown/KeyDown from its handlers; any other
+// field gets the same behaviour with Attach().
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QtCore/qnamespace.h>
+#include <functional>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace TextEditing {
+
+enum class Command { None, Cut, Copy, Paste, Delete, SelectAll };
+
+// What the menu depends on.
+struct FieldState {
+    qsizetype textLength = 0;
+    qsizetype selectionLength = 0;
+    bool clipboardHasText = false;
+};
+
+struct MenuItem {
+    QString text;        // "-" for the separator
+    Command command;     // None for the separator
+    bool enabled;
+};
+
+// The context menu for a field in that state, in menu order:
+// "Cut", "Copy", "Paste", "Delete", "-", "Select All".
+QList<MenuItem> Menu(const FieldState &state);
+
+// The field's state, with the system clipboard.
+FieldState StateOf(const QWidget *field);
+
+// Runs a command on the field. Cut, Copy and Delete do nothing without a
+// selection; Paste does nothing while the clipboard holds no text.
+void Perform(QWidget *field, Command command);
+
+// The command of an editing key: with Ctrl held, A, C, X and V (Shift or
+// not) give SelectAll, Copy, Cut and Paste and every other key None.
+// consumed tells whether the field takes the key (every key with Ctrl).
+Command KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool *consumed);
+
+// A mouse press in the field: on a right click it gives the field the focus,
+// pops the menu up at the mouse, runs the chosen command and returns true
+// (also when the menu was dismissed); any other press returns false.
+bool MouseDown(QWidget *field, QMouseEvent *event);
+
+// A key press in the field: runs the key's command; true when consumed.
+bool KeyDown(QWidget *field, QKeyEvent *event);
+
+// Routes the field's right clicks and key presses through the two handlers
+// above (for fields whose window does not route them itself).
+void Attach(QWidget *field);
+
+// Shows the menu and returns the chosen command (None when dismissed). The
+// real one pops a QMenu up at globalPos and waits; tests put their own in.
+using Popup = std::function<Command(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)>;
+void setPopup(Popup popup);   // an empty function restores the real menu
+
+} // namespace TextEditing

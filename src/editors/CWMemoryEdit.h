@@ -1,0 +1,24 @@
+// placeholder until the editors land
+#pragma once
+// The CW memory editor; it stays open beside the main window.
+#include <QPointer>
+#include <QWidget>
+
+class CWMemoryEditClass : public QWidget {
+public:
+    CWMemoryEditClass() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
+    void Show()
+    {
+        show();
+        raise();
+    }
+};
+
+// The open CW memory editor, or a new one.
+inline CWMemoryEditClass *CWMemoryEdit()
+{
+    static QPointer<CWMemoryEditClass> window;
+    if (!window)
+        window = new CWMemoryEditClass();
+    return window;
+}

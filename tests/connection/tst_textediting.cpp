@@ -1,0 +1,318 @@
+// The context menu and editing keys of text areas and fields: the menu's
+// content for each state, what each command does, the Ctrl keys, and the same
+// behaviour on the terminal, the activity log and a plain line field.
+#include "app/Window1.h"
+#include "connection/CommandTester.h"
+#include "connection/TextEditing.h"
+#include "link/Globals.h"
+#include "support/TestHooks.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+using TextEditing::Command;
+
+namespace {
+QString Enabled(const QList<TextEditing::MenuItem> &items)
+{
+    QStringList on;
+    for (const auto &item : items)
+        if (item.enabled)
+            on << item.text;
+    return on.join(QLatin1Char(','));
+}
+
+void Select(QTextEdit *edit, int from, int to)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+void SetClipboard(const QString &text)
+{
+    if (text.isEmpty())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(text);
+}
+} // namespace
+
+class TestTextEditing : public QObject {
+    Q_OBJECT
+    Window1Class *w = nullptr;
+    QList<TextEditing::MenuItem> shown;   // what the last popup offered
+    QWidget *shownOn = nullptr;
+    Command choice = Command::None;
+    int popups = 0;
+
+    void rightClick(QWidget *target)
+    {
+        QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestHooks::install();
+        Globals::reset();
+        w = Window1();
+        w->mStartup = false;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        TextEditing::setPopup([this](QWidget *field, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+            ++popups;
+            shown = items;
+            shownOn = field;
+            return choice;
+        });
+    }
+    void init()
+    {
+        choice = Command::None;
+        popups = 0;
+        shown.clear();
+        shownOn = nullptr;
+        w->TabPanel1->setCurrentIndex(3);
+    }
+    void cleanupTestCase()
+    {
+        TextEditing::setPopup(nullptr);
+        delete Window1Class::instance();
+    }
+
+    void menuFollowsTheState_data()
+    {
+        QTest::addColumn<int>("textLength");
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<bool>("clipboard");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("empty, no clipboard") << 0 << 0 << false << "";
+        QTest::newRow("empty, clipboard") << 0 << 0 << true << "Paste";
+        QTest::newRow("text, no selection") << 12 << 0 << false << "Select All";
+        QTest::newRow("text, no selection, clipboard") << 12 << 0 << true << "Paste,Select All";
+        QTest::newRow("selection") << 12 << 3 << false << "Cut,Copy,Delete,Select All";
+        QTest::newRow("selection, clipboard") << 12 << 3 << true << "Cut,Copy,Paste,Delete,Select All";
+    }
+    void menuFollowsTheState()
+    {
+        QFETCH(int, textLength);
+        QFETCH(int, selection);
+        QFETCH(bool, clipboard);
+        QFETCH(QString, enabled);
+        const auto items = TextEditing::Menu({textLength, selection, clipboard});
+        QStringList texts;
+        for (const auto &item : items)
+            texts << item.text;
+        QCOMPARE(texts, QStringList({"Cut", "Copy", "Paste", "Delete", "-", "Select All"}));
+        QCOMPARE(items.at(4).command, Command::None);
+        QCOMPARE(Enabled(items), enabled);
+    }
+
+    void terminalMenu_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("empty") << "" << 0 << 0 << "" << "";
+        QTest::newRow("empty, clipboard") << "" << 0 << 0 << "FA;" << "Paste";
+        QTest::newRow("text") << "RV01.07;" << 3 << 3 << "" << "Select All";
+        QTest::newRow("text, clipboard") << "RV01.07;" << 3 << 3 << "FA;" << "Paste,Select All";
+        QTest::newRow("selection") << "RV01.07;" << 2 << 7 << "" << "Cut,Copy,Delete,Select All";
+        QTest::newRow("selection, clipboard") << "RV01.07;" << 7 << 2 << "FA;"
+                                              << "Cut,Copy,Paste,Delete,Select All";
+    }
+    void terminalMenu()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, enabled);
+        w->TesterTermField->setPlainText(text);
+        Select(w->TesterTermField, from, to);
+        SetClipboard(clipboard);
+        w->TesterField->setFocus();
+        rightClick(w->TesterTermField->viewport());
+        QCOMPARE(popups, 1);
+        QCOMPARE(shownOn, static_cast<QWidget *>(w->TesterTermField));
+        QCOMPARE(Enabled(shown), enabled);
+        // Dismissed: the terminal has the focus and nothing changed.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->TesterTermField));
+        QCOMPARE(w->TesterTermField->toPlainText(), text);
+        QCOMPARE(w->TesterTermField->textCursor().selectionStart(), qMin(from, to));
+        QCOMPARE(w->TesterTermField->textCursor().selectionEnd(), qMax(from, to));
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    }
+
+    void menuCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("selected");
+        // The terminal holds "RV01.07;" and the clipboard "FA;" before each row.
+        QTest::newRow("cut") << int(Command::Cut) << 2 << 7 << "RV;" << "01.07" << "";
+        QTest::newRow("copy") << int(Command::Copy) << 2 << 7 << "RV01.07;" << "01.07" << "01.07";
+        QTest::newRow("delete") << int(Command::Delete) << 2 << 7 << "RV;" << "FA;" << "";
+        QTest::newRow("paste over selection") << int(Command::Paste) << 2 << 7 << "RVFA;;" << "FA;" << "";
+        QTest::newRow("paste at caret") << int(Command::Paste) << 8 << 8 << "RV01.07;FA;" << "FA;" << "";
+        QTest::newRow("select all") << int(Command::SelectAll) << 3 << 3 << "RV01.07;" << "FA;" << "RV01.07;";
+        QTest::newRow("cut without selection") << int(Command::Cut) << 3 << 3 << "RV01.07;" << "FA;" << "";
+    }
+    void menuCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, selected);
+        w->TesterTermField->setPlainText(QStringLiteral("RV01.07;"));
+        Select(w->TesterTermField, from, to);
+        SetClipboard(QStringLiteral("FA;"));
+        choice = Command(command);
+        rightClick(w->TesterTermField->viewport());
+        QCOMPARE(w->TesterTermField->toPlainText(), text);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(w->TesterTermField->textCursor().selectedText(), selected);
+    }
+
+    void onlyRightClicksOpenTheMenu()
+    {
+        w->TesterTermField->setPlainText(QStringLiteral("RV01.07;"));
+        QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), w->TesterTermField->mapToGlobal(QPointF(5, 5)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(w->TesterTermField_MouseDown(&left), false);
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), w->TesterTermField->mapToGlobal(QPointF(5, 5)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCOMPARE(w->TesterTermField_MouseDown(&right), true);
+        QCOMPARE(popups, 1);
+        // The text area's own menu does not follow ours.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), w->TesterTermField->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w->TesterTermField->viewport(), &menu);
+        QTest::qWait(10);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    void editingKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("clipboardBefore");
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("selected");
+        // The terminal holds "RV01.07;" with "01.07" selected before each row.
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "" << true << "RV01.07;" << "" << "RV01.07;";
+        QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << ctrlShift << "" << true << "RV01.07;" << "" << "RV01.07;";
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "" << true << "RV01.07;" << "01.07" << "01.07";
+        QTest::newRow("Ctrl+Shift+C") << int(Qt::Key_C) << ctrlShift << "" << true << "RV01.07;" << "01.07" << "01.07";
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << "" << true << "RV;" << "01.07" << "";
+        QTest::newRow("Ctrl+Shift+X") << int(Qt::Key_X) << ctrlShift << "" << true << "RV;" << "01.07" << "";
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << "9" << true << "RV9;" << "9" << "";
+        QTest::newRow("Ctrl+Shift+V") << int(Qt::Key_V) << ctrlShift << "9" << true << "RV9;" << "9" << "";
+        // Nothing to paste: the selection stays.
+        QTest::newRow("Ctrl+V, empty clipboard") << int(Qt::Key_V) << ctrl << "" << true << "RV01.07;" << ""
+                                                 << "01.07";
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << "" << true << "RV01.07;" << "" << "01.07";
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << ctrl << "" << true << "RV01.07;" << "" << "01.07";
+        QTest::newRow("plain A") << int(Qt::Key_A) << 0 << "" << false << "RV01.07;" << "" << "01.07";
+    }
+    void editingKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, clipboardBefore);
+        QFETCH(bool, consumed);
+        QFETCH(QString, text);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, selected);
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        w->TesterTermField->setPlainText(QStringLiteral("RV01.07;"));
+        Select(w->TesterTermField, 2, 7);
+        SetClipboard(clipboardBefore);
+        QKeyEvent press(QEvent::KeyPress, key, mods, QString());
+        QCOMPARE(w->TesterTermField_KeyDown(&press), consumed);
+        QCOMPARE(w->TesterTermField->toPlainText(), text);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(w->TesterTermField->textCursor().selectedText(), selected);
+    }
+
+    void keysReachTheTerminalThroughTheWindow()
+    {
+        w->TesterTermField->setPlainText(QStringLiteral("RV01.07;"));
+        Select(w->TesterTermField, 0, 2);
+        SetClipboard(QString());
+        w->TesterTermField->setFocus();
+        QTest::keyClick(w->TesterTermField, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(w->TesterTermField->toPlainText(), QStringLiteral("01.07;"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("RV"));
+        // Typing does not change the read-only terminal.
+        QTest::keyClicks(w->TesterTermField, QStringLiteral("abc"));
+        QCOMPARE(w->TesterTermField->toPlainText(), QStringLiteral("01.07;"));
+    }
+
+    void activityLogHasTheSameMenu()
+    {
+        w->TabPanel1->setCurrentIndex(1);
+        w->StatusField->setPlainText(QStringLiteral("10:00:00 Configuration was saved\n"));
+        Select(w->StatusField, 0, 9);
+        SetClipboard(QString());
+        choice = Command::Delete;
+        rightClick(w->StatusField->viewport());
+        QCOMPARE(shownOn, static_cast<QWidget *>(w->StatusField));
+        QCOMPARE(Enabled(shown), QStringLiteral("Cut,Copy,Delete,Select All"));
+        QCOMPARE(w->StatusField->toPlainText(), QStringLiteral("Configuration was saved\n"));
+        QTest::keyClick(w->StatusField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->StatusField, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Configuration was saved\n"));
+    }
+
+    void lineFieldsAttached()
+    {
+        QLineEdit field;
+        TextEditing::Attach(&field);
+        field.setText(QStringLiteral("Macro 1"));
+        field.setSelection(0, 5);
+        SetClipboard(QString());
+        QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(field.text(), QStringLiteral(" 1"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Macro"));
+        field.setCursorPosition(0);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(field.text(), QStringLiteral("Macro 1"));
+        // Ctrl+Z is taken and does nothing.
+        QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field.text(), QStringLiteral("Macro 1"));
+        // Other keys type as usual.
+        QTest::keyClick(&field, Qt::Key_End);
+        QTest::keyClicks(&field, QStringLiteral("6"));
+        QCOMPARE(field.text(), QStringLiteral("Macro 16"));
+
+        field.setSelection(6, 2);
+        choice = Command::Copy;
+        QTest::mouseClick(&field, Qt::RightButton);
+        QCOMPARE(shownOn, static_cast<QWidget *>(&field));
+        QCOMPARE(Enabled(shown), QStringLiteral("Cut,Copy,Paste,Delete,Select All"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("16"));
+        choice = Command::Delete;
+        QTest::mouseClick(&field, Qt::RightButton);
+        QCOMPARE(field.text(), QStringLiteral("Macro "));
+    }
+};
+
+QTEST_MAIN(TestTextEditing)
+#include "tst_textediting.moc"
