@@ -3,14 +3,6 @@
 // connects to; each does nothing until the connection area fills it in.
 #include "app/Window1.h"
 
-void Window1Class::SerialPortMenu_Open() {}
-void Window1Class::SerialPortMenu_Change() {}
-void Window1Class::SerialPortMenu_Close() {}
-void Window1Class::PortCheck_Action() {}
-void Window1Class::PortCheck_Open() {}
-void Window1Class::PortField_Open() {}
-void Window1Class::PortField_TextChange() {}
-void Window1Class::PortField_LostFocus() {}
 bool Window1Class::PortField_KeyDown(QKeyEvent *) { return false; }
 void Window1Class::CommandMacroButton_Action(int) {}
 void Window1Class::StaticText19_Open() {}
@@ -18,19 +10,9 @@ bool Window1Class::TesterTermField_MouseDown(QMouseEvent *) { return false; }
 bool Window1Class::TesterTermField_KeyDown(QKeyEvent *) { return false; }
 bool Window1Class::TesterField_KeyDown(QKeyEvent *) { return false; }
 void Window1Class::TesterField_Open() {}
-void Window1Class::RefreshPortButton_Action() {}
-void Window1Class::TestCommunicationsButton_Action() {}
 void Window1Class::EditMacrosButton_Action() {}
 void Window1Class::ClearTextButton_Action() {}
-void Window1Class::IPField_Close() {}
-void Window1Class::IPField_TextChange() {}
-void Window1Class::IPField_LostFocus() {}
 bool Window1Class::IPField_KeyDown(QKeyEvent *) { return false; }
-void Window1Class::PortNumField_Close() {}
-void Window1Class::PortNumField_TextChange() {}
-void Window1Class::PortNumField_LostFocus() {}
-void Window1Class::NetworkCB_Close() {}
-void Window1Class::NetworkCB_Action() {}
 void Window1Class::SaveConfigButton_Action() {}
 void Window1Class::RestoreConfigButton_Action() {}
 void Window1Class::EditBannerButton_Action() {}
@@ -38,5 +20,3 @@ void Window1Class::EditCWMemoriesButton_Action() {}
 void Window1Class::TerminalTBtimer_Action() {}
 void Window1Class::Serial1_DataAvailable() {}
 void Window1Class::NetworkSocket_DataAvailable() {}
-void Window1Class::NetworkSocket_Connected() {}
-bool Window1Class::CheckZP4Revisions() { return false; }
