@@ -325,14 +325,14 @@ bool Window1Class::OperationRunning() const
 
 void Window1Class::Event_Open()
 {
-    // 1-3
+    // The program ends with its main window; start-up holds back the handlers.
     QApplication::setQuitOnLastWindowClosed(true);
     mStartup = true;
     m_closeAskedInStartup = false;
     std::optional<OperationScope> startup(std::in_place, this);
     setWindowTitle(QStringLiteral("Halvex ZP4 Utility Revision ") + AppShortVersion());
 
-    // 4: without the licence text the program does not start. The window goes
+    // Without the licence text the program does not start. The window goes
     // out of sight (hidden as well: not every window system lets a program
     // place its window), and the kill timer reports and quits.
     const QString help = Globals::appHelpFolder;
@@ -345,7 +345,7 @@ void Window1Class::Event_Open()
         return;
     }
 
-    // 5-6
+    // The settings of the last run.
     EasyPrefs::InitPrefFile(QString::fromLatin1(kPrefsFile));
     Globals::m_PortField = EasyPrefs::GetPrefString(QStringLiteral("PortField"), QStringLiteral("/dev/ttyUSB0"));
     Globals::m_PortCheck = EasyPrefs::GetPrefBoolean(QStringLiteral("PortCheck"), false);
@@ -368,7 +368,7 @@ void Window1Class::Event_Open()
     if (ViewTrace())
         ViewTrace()->setChecked(Globals::m_TraceMode);
 
-    // 7: the macro buttons.
+    // The macro buttons.
     mCommandMacroButtonText.clear();
     mCommandMacroCommandText.clear();
     for (int n = 1; n <= 16; ++n)
@@ -379,7 +379,7 @@ void Window1Class::Event_Open()
     for (int i = 0; i < 16; ++i)
         CommandMacroButton[size_t(i)]->setText(mCommandMacroButtonText.at(i));
 
-    // 8: the geometry, as stored.
+    // The geometry, as stored.
     const int left = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winLEFT"), x()));
     const int width = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winWIDTH"), this->width()));
     const int top = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winTOP"), y()));
@@ -388,7 +388,7 @@ void Window1Class::Event_Open()
     resize(width, height);
     const int restoredTop = y();
 
-    // 9: the licence agreement on the first run.
+    // The licence agreement on the first run.
     if (EasyPrefs::GetPrefNumber(QStringLiteral("First"), 0) == 0) {
         // While the window is hidden, the agreement closing is not the last
         // window closing.
@@ -407,9 +407,7 @@ void Window1Class::Event_Open()
         QApplication::setQuitOnLastWindowClosed(true);
     }
 
-    // 10: the Morse tables are built by the editors when they are added.
-
-    // 11: the default folders.
+    // The default folders.
     const QString home = QDir::homePath();
     if (!home.isEmpty() && QDir(home).exists()) {
         QDir homeDir(home);
@@ -427,11 +425,11 @@ void Window1Class::Event_Open()
                 halvex.absoluteFilePath(QStringLiteral("ZP4_Configuration")) + QLatin1Char('/');
     }
 
-    // 12-13
+    // The firmware folder on show and the version line in the log.
     FolderPath->setText(QString(Globals::m_FolderPath).replace(QLatin1Char(':'), QLatin1Char('/')));
     Globals::SetStatusText(QStringLiteral("Halvex ZP4 Utility for Linux Version ") + AppShortVersion(), false);
 
-    // 14: the serial ports; the later of two equal names wins.
+    // The serial ports; the later of two equal names wins.
     const QList<PortSelection::Port> ports = PortSelection::AvailablePorts();
     DataIO1->RequestToSend = false;
     SerialPortMenu->clear();
@@ -442,7 +440,7 @@ void Window1Class::Event_Open()
     }
     SerialPortMenu->setCurrentIndex(-1);   // adding the first row selected it
 
-    // 15: open the saved port, or connect to the server. The server link does
+    // Open the saved port, or connect to the server. The server link does
     // not depend on the machine's serial ports.
     const bool networked = Globals::m_Networked;
     if (m_Port == -1 && networked)
@@ -461,7 +459,8 @@ void Window1Class::Event_Open()
             m_Port = -1;   // the link has shown its own message
     } else if (ports.isEmpty()) {
         Modal::beep();
-        Modal::messageBox(this, QString(), QStringLiteral("System has no serial ports!  No way to communicate with ZP4!"));
+        Modal::messageBox(this, QString(),
+                          QStringLiteral("System has no serial ports!  No way to communicate with ZP4!"));
     } else if (m_Port >= 0 && m_Port < ports.size() && !PortSelection::IsModem(ports.at(m_Port).name)) {
         restoreControls();
         QString name;
@@ -478,13 +477,12 @@ void Window1Class::Event_Open()
         }
     }
 
-    // 16-18
     SetPushButtonHeights();
     if (!networked)
         SerialPortMenu->setCurrentIndex(int(m_Port));
     Checklocalfiles();
 
-    // 19: identify the radio, or send the user to the "Port" tab.
+    // Identify the radio, or send the user to the "Port" tab.
     const auto selectTab = [this](qint64 tab) {
         if (TabPanel1->currentIndex() == tab)
             TabPanel1_Change();
@@ -499,7 +497,8 @@ void Window1Class::Event_Open()
         selectTab(0);
     }
 
-    // 20: the path put in the field above is the one in use, not an edit.
+    // Start-up is over. The path put in the field above is the one in use,
+    // not an edit to apply when the field is left.
     bPortFieldChange = false;
     mStartup = false;
     move(x(), restoredTop);
