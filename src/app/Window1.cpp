@@ -1,20 +1,25 @@
 #include "app/Window1.h"
 
 #include "about/AboutWindow.h"
+#include "about/LicenseAgreement.h"
 #include "about/UniHelpEngine.h"
 #include "app/App.h"
+#include "app/EasyPrefs.h"
 #include "app/Locks.h"
 #include "app/MenuBar1.h"
+#include "connection/PortSelection.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "link/DataIO.h"
 #include "macros/CommandMacroWin.h"
 #include "macros/CommandMacroWin1.h"
+#include "platform/Events.h"
 #include "platform/Modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,7 +33,10 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 QPointer<Window1Class> g_window;
@@ -272,29 +280,280 @@ void Window1Class::RedrawWindow() { update(); }
 
 // ---- open, close, activation ----
 
+namespace {
+
+const char *const kPrefsFile = ".ZP4UtilPrefs";
+
+// A stored window coordinate, kept in a range Qt's arithmetic cannot overflow.
+int Coordinate(qint64 value) { return int(std::clamp<qint64>(value, -1000000, 1000000)); }
+
+// Sets a check box and runs its handler, also when it already had the value
+// (Qt reports only real changes).
+void SetChecked(QAbstractButton *box, bool on, const std::function<void()> &handler)
+{
+    if (box->isChecked() != on)
+        box->setChecked(on);
+    else
+        handler();
+}
+
+void SetText(QLineEdit *field, const QString &text, const std::function<void()> &handler)
+{
+    if (field->text() != text)
+        field->setText(text);
+    else
+        handler();
+}
+
+} // namespace
+
+Window1Class::OperationScope::OperationScope(Window1Class *window) : m_window(window)
+{
+    if (m_window)
+        ++m_window->m_operations;
+}
+
+Window1Class::OperationScope::~OperationScope()
+{
+    if (m_window && m_window->m_operations > 0)
+        --m_window->m_operations;
+}
+
+bool Window1Class::OperationRunning() const
+{
+    return m_operations > 0 || (DataIO1 && DataIO1->exchangeInProgress());
+}
+
 void Window1Class::Event_Open()
 {
+    // The program ends with its main window; start-up holds back the handlers.
     QApplication::setQuitOnLastWindowClosed(true);
     mStartup = true;
+    m_closeAskedInStartup = false;
+    std::optional<OperationScope> startup(std::in_place, this);
     setWindowTitle(QStringLiteral("Halvex ZP4 Utility Revision ") + AppShortVersion());
-    // The macro lists always hold sixteen entries once the window is open.
-    for (qsizetype i = mCommandMacroButtonText.size(); i < 16; ++i)
-        mCommandMacroButtonText.append(QStringLiteral("Macro %1").arg(i + 1));
-    for (qsizetype i = mCommandMacroCommandText.size(); i < 16; ++i)
-        mCommandMacroCommandText.append(QString());
+
+    // Without the licence text the program does not start. The window goes
+    // out of sight (hidden as well: not every window system lets a program
+    // place its window), and the kill timer reports and quits.
+    const QString help = Globals::appHelpFolder;
+    if (help.isEmpty() || !QFileInfo(QDir(help).filePath(QStringLiteral("License.rtf"))).isFile()) {
+        // Closing the report's box must not end the program behind our back.
+        QApplication::setQuitOnLastWindowClosed(false);
+        move(x(), 10000);
+        hide();
+        killTimer->start();
+        return;
+    }
+
+    // The settings of the last run.
+    EasyPrefs::InitPrefFile(QString::fromLatin1(kPrefsFile));
+    Globals::m_PortField = EasyPrefs::GetPrefString(QStringLiteral("PortField"), QStringLiteral("/dev/ttyUSB0"));
+    Globals::m_PortCheck = EasyPrefs::GetPrefBoolean(QStringLiteral("PortCheck"), false);
+    m_Port = -1;
+    m_PortName = EasyPrefs::GetPrefString(QStringLiteral("PortName"), QString());
+    Globals::m_FolderPath = EasyPrefs::GetPrefString(QStringLiteral("FolderPath"), QString());
+    Globals::m_ConfigFolderPath = EasyPrefs::GetPrefString(QStringLiteral("ConfigFolderPath"), QString());
+    Globals::m_Verbose = EasyPrefs::GetPrefBoolean(QStringLiteral("Verbose"), false);
+    if (ViewVerboseLogging())
+        ViewVerboseLogging()->setChecked(Globals::m_Verbose);
+    Globals::m_Networked = EasyPrefs::GetPrefBoolean(QStringLiteral("Network"), false);
+    Globals::m_IP = EasyPrefs::GetPrefString(QStringLiteral("NetworkIP"), QStringLiteral("10.10.100.254"));
+    Globals::m_PortNum = EasyPrefs::GetPrefPortNumber(QStringLiteral("NetworkPort"), 8899);
+    SetChecked(NetworkCB, Globals::m_Networked, [this] { NetworkCB_Action(); });
+    SetText(IPField, Globals::m_IP, [this] { IPField_TextChange(); });
+    SetText(PortNumField, QString::number(Globals::m_PortNum), [this] { PortNumField_TextChange(); });
+    Globals::m_TabPanel = EasyPrefs::GetPrefNumber(QStringLiteral("Tab"), 0);
+    Globals::m_TraceMode = EasyPrefs::GetPrefBoolean(QStringLiteral("TraceMode"), false);
+    Globals::m_FirmwareStatus = QStringLiteral("Unknown");
+    if (ViewTrace())
+        ViewTrace()->setChecked(Globals::m_TraceMode);
+
+    // The macro buttons.
+    mCommandMacroButtonText.clear();
+    mCommandMacroCommandText.clear();
+    for (int n = 1; n <= 16; ++n)
+        mCommandMacroButtonText.append(
+            EasyPrefs::GetPrefString(QStringLiteral("Macro%1Button").arg(n), QStringLiteral("Macro %1").arg(n)));
+    for (int n = 1; n <= 16; ++n)
+        mCommandMacroCommandText.append(EasyPrefs::GetPrefString(QStringLiteral("Macro%1Command").arg(n), QString()));
+    for (int i = 0; i < 16; ++i)
+        CommandMacroButton[size_t(i)]->setText(mCommandMacroButtonText.at(i));
+
+    // The geometry, as stored.
+    const int left = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winLEFT"), x()));
+    const int width = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winWIDTH"), this->width()));
+    const int top = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winTOP"), y()));
+    const int height = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winHEIGHT"), this->height()));
+    move(left, top);
+    resize(width, height);
+    const int restoredTop = y();
+
+    // The licence agreement on the first run.
+    if (EasyPrefs::GetPrefNumber(QStringLiteral("First"), 0) == 0) {
+        // While the window is hidden, the agreement closing is not the last
+        // window closing.
+        QApplication::setQuitOnLastWindowClosed(false);
+        hide();
+        LicenseAgreement()->ShowModal();
+        if (Events::quitting())
+            return;   // the agreement could not be shown and has ended the program
+        if (!m_Agree) {
+            mStartup = false;
+            move(x(), restoredTop);
+            startup.reset();
+            QuitProgram(0);
+            return;
+        }
+        show();
+        move(x(), restoredTop);
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    // The default folders.
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && QDir(home).exists()) {
+        QDir homeDir(home);
+        if (!homeDir.exists(QStringLiteral("Halvex")))
+            homeDir.mkdir(QStringLiteral("Halvex"));
+        const QDir halvex(homeDir.filePath(QStringLiteral("Halvex")));
+        if (!halvex.exists(QStringLiteral("ZP4_Firmware")))
+            halvex.mkdir(QStringLiteral("ZP4_Firmware"));
+        if (Globals::m_FolderPath.isEmpty())
+            Globals::m_FolderPath = halvex.absoluteFilePath(QStringLiteral("ZP4_Firmware")) + QLatin1Char('/');
+        if (!halvex.exists(QStringLiteral("ZP4_Configuration")))
+            halvex.mkdir(QStringLiteral("ZP4_Configuration"));
+        if (Globals::m_ConfigFolderPath.isEmpty())
+            Globals::m_ConfigFolderPath =
+                halvex.absoluteFilePath(QStringLiteral("ZP4_Configuration")) + QLatin1Char('/');
+    }
+
+    // The firmware folder on show and the version line in the log.
+    FolderPath->setText(QString(Globals::m_FolderPath).replace(QLatin1Char(':'), QLatin1Char('/')));
+    Globals::SetStatusText(QStringLiteral("Halvex ZP4 Utility for Linux Version ") + AppShortVersion(), false);
+
+    // The serial ports; the later of two equal names wins.
+    const QList<PortSelection::Port> ports = PortSelection::AvailablePorts();
+    DataIO1->RequestToSend = false;
+    SerialPortMenu->clear();
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        SerialPortMenu->addItem(ports.at(i).name, ports.at(i).path);
+        if (ports.at(i).name.compare(m_PortName, Qt::CaseInsensitive) == 0)
+            m_Port = i;
+    }
+    SerialPortMenu->setCurrentIndex(-1);   // adding the first row selected it
+
+    // Open the saved port, or connect to the server. The server link does
+    // not depend on the machine's serial ports.
+    const bool networked = Globals::m_Networked;
+    if (m_Port == -1 && networked)
+        m_Port = 0;
+    const auto restoreControls = [this] {
+        SetText(PortField, Globals::m_PortField, [this] { PortField_TextChange(); });
+        SetChecked(PortCheck, Globals::m_PortCheck, [this] { PortCheck_Action(); });
+    };
+    if (networked) {
+        restoreControls();
+        if (Globals::m_PortCheck)
+            DataIO1->SerialPort = Globals::m_PortField;
+        else if (m_Port < ports.size())
+            DataIO1->SerialPort = ports.at(m_Port).path;
+        if (!OpenLink(QString()))
+            m_Port = -1;   // the link has shown its own message
+    } else if (ports.isEmpty()) {
+        Modal::beep();
+        Modal::messageBox(this, QString(),
+                          QStringLiteral("System has no serial ports!  No way to communicate with ZP4!"));
+    } else if (m_Port >= 0 && m_Port < ports.size() && !PortSelection::IsModem(ports.at(m_Port).name)) {
+        restoreControls();
+        QString name;
+        if (Globals::m_PortCheck) {
+            DataIO1->SerialPort = Globals::m_PortField;
+            name = Globals::m_PortField;
+        } else {
+            DataIO1->SerialPort = ports.at(m_Port).path;
+            name = ports.at(m_Port).name;
+        }
+        if (!OpenLink(name)) {
+            Modal::beep();
+            Modal::messageBox(this, QString(), QStringLiteral("Error opening serial port"));
+        }
+    }
+
     SetPushButtonHeights();
-    TabPanel1_Change();
+    if (!networked)
+        SerialPortMenu->setCurrentIndex(int(m_Port));
+    Checklocalfiles();
+
+    // Identify the radio, or send the user to the "Port" tab.
+    const auto selectTab = [this](qint64 tab) {
+        if (TabPanel1->currentIndex() == tab)
+            TabPanel1_Change();
+        else if (tab >= INT_MIN && tab <= INT_MAX)
+            TabPanel1->setCurrentIndex(int(tab));
+    };
+    if (m_Port >= 0) {
+        CheckZP4Revisions();
+        CheckNewRevisions();
+        selectTab(Globals::m_TabPanel);
+    } else {
+        selectTab(0);
+    }
+
+    // Start-up is over. The path put in the field above is the one in use,
+    // not an edit to apply when the field is left.
+    bPortFieldChange = false;
     mStartup = false;
+    move(x(), restoredTop);
 }
 
 void Window1Class::Event_Close()
 {
-    if (mStartup)
+    if (mStartup || m_closeAskedInStartup)
         return;
+    using namespace EasyPrefs;
+    SetPrefBoolean(QStringLiteral("PortCheck"), Globals::m_PortCheck);
+    SetPrefString(QStringLiteral("PortField"), Globals::m_PortField);
+    SetPrefNumber(QStringLiteral("winLEFT"), x());
+    SetPrefNumber(QStringLiteral("winWIDTH"), width());
+    SetPrefNumber(QStringLiteral("winTOP"), y());
+    SetPrefNumber(QStringLiteral("winHEIGHT"), height());
+    SetPrefBoolean(QStringLiteral("Verbose"), Globals::m_Verbose);
+    if (m_Agree)
+        SetPrefNumber(QStringLiteral("First"), 1);
+    SetPrefNumber(QStringLiteral("Tab"), Globals::m_TabPanel);
+    SetPrefString(QStringLiteral("FolderPath"), Globals::m_FolderPath);
+    SetPrefNumber(QStringLiteral("Port"), m_Port);
+    SetPrefString(QStringLiteral("PortName"), m_PortName);
+    SetPrefBoolean(QStringLiteral("TraceMode"), Globals::m_TraceMode);
+    for (int i = 0; i < 16; ++i)
+        SetPrefString(QStringLiteral("Macro%1Button").arg(i + 1), mCommandMacroButtonText.value(i));
+    for (int i = 0; i < 16; ++i)
+        SetPrefString(QStringLiteral("Macro%1Command").arg(i + 1), mCommandMacroCommandText.value(i));
+    WritePrefsFile();
 }
 
-void Window1Class::killTimer_Action() {}
-void Window1Class::licenseTimer_Action() {}
+void Window1Class::killTimer_Action()
+{
+    Modal::messageBox(this, QString(),
+                      QStringLiteral("ERROR: The HELP folder must be in the\nsame location as the ZP4 Utility app."));
+    QuitProgram(0);
+}
+
+void Window1Class::licenseTimer_Action()
+{
+    const bool autoQuit = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    LicenseAgreement()->ShowModal();
+    if (Events::quitting())
+        return;
+    if (!m_Agree) {
+        QuitProgram(0);
+        return;
+    }
+    show();
+    QApplication::setQuitOnLastWindowClosed(autoQuit);
+}
 
 void Window1Class::Event_Activate() { Globals::hasFocus = true; }
 void Window1Class::Event_Deactivate() { Globals::hasFocus = false; }
@@ -312,9 +571,32 @@ void Window1Class::changeEvent(QEvent *event)
 
 void Window1Class::closeEvent(QCloseEvent *event)
 {
+    if (!m_closed && OperationRunning()) {
+        // Code further up the stack still uses the window and the link: the
+        // close happens once that work has ended.
+        event->ignore();
+        if (mStartup)
+            m_closeAskedInStartup = true;
+        m_closeDeferred = true;
+        if (!m_closeRetry) {
+            m_closeRetry = new QTimer(this);
+            m_closeRetry->setInterval(50);
+            connect(m_closeRetry, &QTimer::timeout, this, [this] {
+                if (OperationRunning())
+                    return;
+                m_closeRetry->stop();
+                close();
+            });
+        }
+        m_closeRetry->start();
+        return;
+    }
     event->accept();
     if (m_closed)
         return;
+    m_closeDeferred = false;
+    if (m_closeRetry)
+        m_closeRetry->stop();
     m_closed = true;
     // The controls' close handlers put their settings into the store before
     // the window's close sequence writes it.
@@ -337,8 +619,8 @@ void Window1Class::QuitProgram(int code)
     if (window && !window->m_closed) {
         window->m_exitCode = code;
         window->close();
-        if (window->m_closed)
-            return;
+        if (window->m_closed || window->m_closeDeferred)
+            return;   // closed, or closes (and quits) once its work has ended
     }
     Modal::quit(code);
 }

@@ -109,6 +109,19 @@ public:
     void killTimer_Action();
     void licenseTimer_Action();
 
+    // A piece of work that waits on the radio (start-up, radio checks, ...).
+    // While one runs, closing the window or quitting waits until it has ended.
+    class OperationScope {
+    public:
+        explicit OperationScope(Window1Class *window);
+        ~OperationScope();
+        OperationScope(const OperationScope &) = delete;
+        OperationScope &operator=(const OperationScope &) = delete;
+    private:
+        QPointer<Window1Class> m_window;
+    };
+    bool OperationRunning() const;
+
     // Tab change, the window's own keys (never consumed) and the message box
     // that does not block its caller.
     void TabPanel1_Change();
@@ -210,6 +223,12 @@ public:
     void NetworkSocket_DataAvailable();
     void NetworkSocket_Connected();
     bool CheckZP4Revisions();
+    bool isZP4();
+    // Opens DataIO1 (its SerialPort, or the server in network mode) and
+    // remembers what was opened under which name, for the title.
+    bool OpenLink(const QString &portName);
+    // The port or server that the title names: the one opened last.
+    QString OpenedLinkName() const;
 
     // ---- dialogs (dialogs/) ----
 
@@ -266,6 +285,15 @@ private:
     QPointer<QWidget> m_keyTarget;          // and where it arrived first
     bool m_closed = false;
     int m_exitCode = 0;
+    // Start-up and shutdown.
+    int m_operations = 0;               // running OperationScopes
+    bool m_closeDeferred = false;       // a close waits for them to end
+    bool m_closeAskedInStartup = false;
+    QTimer *m_closeRetry = nullptr;
+    // Port, server and radio status.
+    bool m_radioCheckRunning = false;
+    QString m_linkName;                 // port or server opened last
+    QString m_linkPath;                 // its device path (serial)
 };
 
 // The one main window; built when none exists yet. A closed main window is

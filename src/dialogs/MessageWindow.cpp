@@ -3,7 +3,6 @@
 #include "app/Window1.h"
 #include "dialogs/DialogForm.h"
 #include "dialogs/ModalShow.h"
-#include "dialogs/ReleaseNotesPlaceholder.h"
 #include "link/Globals.h"
 
 #include <QCloseEvent>
@@ -59,7 +58,7 @@ void MessageWindowClass::ShowModal() { DialogForm::showModal(this, g_notice); }
 void MessageWindowClass::PushButton1_Action()
 {
     // The notice stays open whatever the outcome.
-    ReleaseNotesPlaceholder::ShowReleaseNotes(this);
+    Window1()->ShowReleaseNotes();
 }
 
 void MessageWindowClass::PushButton2_Action()

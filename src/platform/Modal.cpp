@@ -86,6 +86,10 @@ void quit(int code)
         g_hooks.quit(code);
         return;
     }
+    // The first request decides the exit code: an error exit must not be
+    // turned into a clean one by a later, ordinary quit.
+    if (Events::quitting())
+        return;
     Events::setQuitting(true);
     QCoreApplication::exit(code);
 }

@@ -3,11 +3,13 @@
 #include "about/AboutWindow.h"
 #include "about/UniHelpEngine.h"
 #include "app/App.h"
+#include "app/EasyPrefs.h"
 #include "app/FileTypes1.h"
 #include "app/Window1.h"
 #include "support/TestHooks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,11 +112,27 @@ private slots:
 
     void openSwitchesAutoQuitOn()
     {
+        // A home of its own, with the licence text in place and the agreement
+        // accepted earlier.
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        QDir(home.path()).mkpath(QStringLiteral("Help"));
+        QFile license(home.filePath(QStringLiteral("Help/License.rtf")));
+        QVERIFY(license.open(QIODevice::WriteOnly) && license.write("{\\rtf1 licence}") > 0);
+        license.close();
+        QFile prefs(home.filePath(QStringLiteral(".ZP4UtilPrefs")));
+        QVERIFY(prefs.open(QIODevice::WriteOnly) && prefs.write("First\n1\n") > 0);
+        prefs.close();
+        Globals::appHelpFolder = home.filePath(QStringLiteral("Help"));
+        EasyPrefs::reset();
+
         Window1Class *w = Window1();
         w->Event_Open();
         QVERIFY(App()->AutoQuit());
         App()->setAutoQuit(false);
         delete w;
+        qputenv("HOME", savedHome);
     }
 
     void closingTheMainWindowEndsTheProgram()

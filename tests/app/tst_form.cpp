@@ -1,7 +1,9 @@
 // The main window's form: controls, captions, sizes, states, tabs, the macro
 // grid, the non-visual controls and how the controls follow a resize.
+#include "app/EasyPrefs.h"
 #include "app/Locks.h"
 #include "app/Window1.h"
+#include "connection/PortSelection.h"
 #include "link/DataIO.h"
 #include "support/TestHooks.h"
 
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -59,6 +62,8 @@ QString TextOf(QWidget *w)
 class TestForm : public QObject {
     Q_OBJECT
     Window1Class *w = nullptr;
+    QTemporaryDir home;
+    QByteArray savedHome;
 
     QWidget *Control(const QString &name) { return w->centralwidget->findChild<QWidget *>(name); }
 
@@ -67,12 +72,32 @@ private slots:
     {
         TestHooks::install();
         Globals::reset();
+        // The open sequence runs here in a home of its own, with the licence
+        // text in place, the agreement accepted earlier and no serial port.
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        QDir(home.path()).mkpath(QStringLiteral("Help"));
+        Globals::appHelpFolder = home.filePath(QStringLiteral("Help"));
+        QFile license(home.filePath(QStringLiteral("Help/License.rtf")));
+        QVERIFY(license.open(QIODevice::WriteOnly) && license.write("{\\rtf1 licence}") > 0);
+        QFile prefs(home.filePath(QStringLiteral(".ZP4UtilPrefs")));
+        QVERIFY(prefs.open(QIODevice::WriteOnly) && prefs.write("First\n1\nPortName\nnone\n") > 0);
+        license.close();
+        prefs.close();
+        EasyPrefs::reset();
+        PortSelection::SetCatalogueForTests([] { return QList<PortSelection::Port>{{"ttyS0", "/dev/ttyS0"}}; });
         w = Window1();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
-    void cleanupTestCase() { delete Window1Class::instance(); }
+    void cleanupTestCase()
+    {
+        delete Window1Class::instance();
+        PortSelection::SetCatalogueForTests(nullptr);
+        QApplication::setQuitOnLastWindowClosed(false);
+        qputenv("HOME", savedHome);
+    }
 
     void windowSettings()
     {
@@ -104,9 +129,10 @@ private slots:
         row("DisplayStatus", "QLabel", {8, 462, 549, 18}, "Ready", true, true, 11);
         // Port
         row("StaticText18", "QLabel", {89, 90, 311, 20}, "Choose Serial Port connected to ZP4:", true, false, 0);
-        row("SerialPortMenu", "QComboBox", {89, 122, 142, 20}, "", true, false, 0);
-        row("PortCheck", "QCheckBox", {88, 170, 19, 20}, "", true, true, 0);
-        row("PortField", "QLineEdit", {112, 169, 117, 20}, "/dev/ttyUSB0", true, true, 0);
+        // (the menu is 30 high, the check box and the field shown, once open)
+        row("SerialPortMenu", "QComboBox", {89, 122, 142, 30}, "", true, false, 0);
+        row("PortCheck", "QCheckBox", {88, 170, 19, 20}, "", true, false, 0);
+        row("PortField", "QLineEdit", {112, 169, 117, 20}, "/dev/ttyUSB0", true, false, 0);
         row("RefreshPortButton", "QPushButton", {296, 123, 160, 20}, "Refresh Port List", true, false, 0);
         row("TestCommunicationsButton", "QPushButton", {296, 169, 160, 20}, "Test Communications", true, false, 0);
         row("IPField", "QLineEdit", {109, 272, 123, 22}, "192.168.1.1", false, true, 0);
