@@ -4,11 +4,19 @@
 #include "platform/Modal.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QPointer>
 
 class BannerWindowClass : public QDialog {
 public:
-    BannerWindowClass() : QDialog(nullptr) { setAttribute(Qt::WA_DeleteOnClose); }
+    BannerWindowClass() : QDialog(nullptr)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Power-on Banner"));
+        (new QVBoxLayout(this))->addWidget(
+            new QLabel(QStringLiteral("The power-on banner editor is not available in this version."), this));
+    }
     void Show()
     {
         show();
