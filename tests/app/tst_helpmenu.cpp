@@ -6,12 +6,16 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Window1.h"
+#include "dialogs/MyYesWindow.h"
 #include "platform/HelpViewer.h"
 #include "support/TestHooks.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -115,9 +119,15 @@ private slots:
         main->trigger();
         QCOMPARE(flag, !start);
 
-        QWidget holder;
-        auto *copy = new MenuBar1Class(&holder);
-        QAction *other = copy->Item(item);
+        // The Yes/Cancel window, opened now, shows the bar of its own.
+        QPointer<MyYesWindowClass> yes = MyYesWindow();
+        QAction *other = nullptr;
+        for (QAction *menu : yes->MenuBar1->actions())
+            if (menu->objectName() == QLatin1String("ViewMenu"))
+                for (QAction *action : menu->menu()->actions())
+                    if (action->objectName() == item)
+                        other = action;
+        QVERIFY(other && other != main);
         QCOMPARE(other->isChecked(), !start);
 
         other->trigger();
@@ -134,6 +144,7 @@ private slots:
         QCOMPARE(flag, start);
         QCOMPARE(main->isChecked(), start);
         QCOMPARE(other->isChecked(), start);
+        delete yes.data();
     }
 };
 
