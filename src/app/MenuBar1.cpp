@@ -1,8 +1,10 @@
 #include "app/MenuBar1.h"
 
 #include "app/Window1.h"
+#include "link/Globals.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +17,24 @@ MenuBar1Class::MenuBar1Class(QWidget *parent) : QMenuBar(parent)
     Untitled1();
     Untitled2();
     Untitled3();
+    // A copy made while the program runs shows the switches as they are.
+    ShowOwnViewMarks();
+}
+
+void MenuBar1Class::ShowOwnViewMarks()
+{
+    if (QAction *trace = Item(QStringLiteral("ViewTrace")))
+        trace->setChecked(Globals::m_TraceMode);
+    if (QAction *verbose = Item(QStringLiteral("ViewVerboseLogging")))
+        verbose->setChecked(Globals::m_Verbose);
+}
+
+void MenuBar1Class::ShowViewMarks()
+{
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        if (auto *bar = qobject_cast<MenuBar1Class *>(widget))
+            bar->ShowOwnViewMarks();
 }
 
 QMenu *MenuBar1Class::AddMenu(const char *name, const char *caption)

@@ -22,7 +22,12 @@ public:
     QAction *Item(const QString &name) const;
     QMenu *Menu(const QString &name) const;
 
+    // Sets the View marks of every bar (the main window's and each copy) from
+    // the switches they show: Trace and Verbose Logging.
+    static void ShowViewMarks();
+
 private:
+    void ShowOwnViewMarks();
     void Untitled0();   // File
     void Untitled1();   // View
     void Untitled2();   // Window

@@ -772,8 +772,9 @@ bool Window1Class::HelpReleaseNotes_Action() { return ShowReleaseNotes(); }
 
 bool Window1Class::HelpZP4UtilHelp_Action()
 {
-    if (UniHelpGlobals::UniHelp)
-        UniHelpGlobals::UniHelp->Run(QDir(Globals::appHelpFolder).filePath(QStringLiteral("ZP4Utility.htm")));
+    // The page of the engine's own help folder; the engine shows it.
+    if (UniHelpEngine *engine = UniHelpGlobals::UniHelp)
+        engine->Run(QDir(engine->HelpFolder).filePath(QStringLiteral("ZP4Utility.htm")));
     return false;
 }
 
@@ -788,6 +789,8 @@ bool Window1Class::ToggleMenuCheck(QAction *item, bool &flag)
         item->setChecked(true);
         flag = true;
     }
+    // Every other copy of the bar (the Yes/Cancel window's) shows the switch too.
+    MenuBar1Class::ShowViewMarks();
     return false;
 }
 
