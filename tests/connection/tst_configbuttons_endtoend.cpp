@@ -205,7 +205,7 @@ private slots:
         QTest::newRow("save, pty") << int(Pty) << "save" << "";
         QTest::newRow("save, tcp, a chunk fails six times") << int(Tcp) << "save" << "chunk";
         QTest::newRow("restore, tcp") << int(Tcp) << "restore" << "";
-        QTest::newRow("restore, pty, a write unanswered") << int(Pty) << "restore" << "write";
+        QTest::newRow("restore, pty, a write refused") << int(Pty) << "restore" << "write";
     }
     void buttonRunsTheRealTool()
     {
@@ -230,7 +230,7 @@ private slots:
         if (fault == QLatin1String("write"))
             bench.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
                 if (command.startsWith("EW0140"))
-                    return QByteArray(); // silent
+                    return QByteArray("?;"); // refused (silence costs the full wait)
                 return std::nullopt;
             });
         const QString folder = QDir(bench.configFolder()).absolutePath() + QLatin1Char('/');
