@@ -41,8 +41,12 @@ void setTools(const Tools &tools) { g_tools = tools; }
 using ConfigTabButtons::g_tools;
 using ConfigTabButtons::PanelDisabled;
 
+// Save, restore and the banner editor run to their end inside the handler and
+// let events run meanwhile: closing the main window or quitting waits until
+// they have ended.
 void Window1Class::SaveConfigButton_Action()
 {
+    const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
     // The save reports its outcome itself.
@@ -51,6 +55,7 @@ void Window1Class::SaveConfigButton_Action()
 
 void Window1Class::RestoreConfigButton_Action()
 {
+    const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
     (void)(g_tools.restore ? g_tools.restore() : SaveRestoreZP4Config::Restore());
@@ -58,6 +63,7 @@ void Window1Class::RestoreConfigButton_Action()
 
 void Window1Class::EditBannerButton_Action()
 {
+    const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     BannerWindow()->ShowModal();
 }

@@ -1,6 +1,7 @@
 // The dialog icon: read once per run, masked, and optional.
 #include "DialogTestSupport.h"
 
+#include "about/AboutWindow.h"
 #include "app/Window1.h"
 #include "dialogs/DialogIcon.h"
 #include "dialogs/MessageChoice.h"
@@ -17,8 +18,9 @@ using namespace DialogTest;
 
 namespace {
 
-// Opens and closes the three dialogs of this area that show the icon and
-// returns the pictures their canvases showed.
+// Opens and closes the four dialogs that show the icon (the message box,
+// the two questions and the About box) and returns the pictures their
+// canvases showed.
 QList<QPixmap> openTheIconDialogs()
 {
     QList<QPixmap> shown;
@@ -33,6 +35,9 @@ QList<QPixmap> openTheIconDialogs()
     });
     MyYesWindow()->ShowModal();
     MessageChoice()->ShowModal();
+    AboutWindow()->Show();
+    shown << AboutWindow()->Canvas1->pixmap();
+    AboutWindow()->close();
     flushDeletes();
     return shown;
 }
@@ -63,7 +68,7 @@ private slots:
         const QList<QPixmap> first = openTheIconDialogs();
         const QList<QPixmap> again = openTheIconDialogs();
         QCOMPARE(DialogIcon::fileReads(), (QStringList{QStringLiteral("icon-48.png"), QStringLiteral("icon-481.png")}));
-        QCOMPARE(first.size() + again.size(), 6);
+        QCOMPARE(first.size() + again.size(), 8);
         for (const QPixmap &p : first + again) {
             QVERIFY(!p.isNull());
             QCOMPARE(p.cacheKey(), icon48().cacheKey()); // one shared picture
@@ -127,7 +132,7 @@ private slots:
         DialogIcon::fileReads().clear();
 
         const QList<QPixmap> shown = openTheIconDialogs();
-        QCOMPARE(shown.size(), 3); // every dialog opened and answered
+        QCOMPARE(shown.size(), 4); // every dialog opened and answered
         QCOMPARE(Window1()->m_MyYesWindowResponse, true);
         QCOMPARE(Window1()->m_ChoicePressed, qint64(0));
         for (const QPixmap &p : shown)
