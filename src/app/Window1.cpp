@@ -537,7 +537,8 @@ void Window1Class::killTimer_Action()
 {
     Modal::messageBox(this, QString(),
                       QStringLiteral("ERROR: The HELP folder must be in the\nsame location as the ZP4 Utility app."));
-    QuitProgram(0);
+    // Without its licence text the program has not started: an error exit.
+    QuitProgram(LicenseAgreementClass::kMissingLicenceExitCode);
 }
 
 void Window1Class::licenseTimer_Action()
