@@ -1,14 +1,18 @@
 // The first run through the real licence agreement window: its buttons and
 // close box decide whether start-up goes on, a licence that cannot be read
-// ends the program with an error code and no settings written, and the Help
-// menu's About box after a normal start.
+// ends the program with an error code and no settings written; and the Help
+// menu's About box and help window after a normal start.
 #include "ConnectionTestSupport.h"
 
 #include "about/AboutWindow.h"
 #include "about/LicenseView.h"
+#include "about/UniHelpEngine.h"
+#include "platform/HelpViewer.h"
 #include "platform/Events.h"
 
+#include <QListWidget>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QTextEdit>
 #include <unistd.h>
 
@@ -26,7 +30,7 @@ struct Seen {
     QString text;
 };
 
-// A desk with our real licence text, whose agreement window runs its own
+// A desk with our own help folder (the real licence text), whose agreement window runs its own
 // modal loop; `during` plays the user once the loop is up.
 struct AgreementDesk : Desk {
     Seen seen;
@@ -34,9 +38,11 @@ struct AgreementDesk : Desk {
 
     AgreementDesk()
     {
-        QFile::remove(home.filePath(QStringLiteral("Help/License.rtf")));
-        QVERIFY(QFile::copy(QStringLiteral(ZP4_SOURCE_DIR "/Help/License.rtf"),
-                            home.filePath(QStringLiteral("Help/License.rtf"))));
+        const QDir shipped(QStringLiteral(ZP4_SOURCE_DIR "/Help"));
+        for (const QString &name : shipped.entryList(QDir::Files)) {
+            QFile::remove(home.filePath(QStringLiteral("Help/") + name));
+            QVERIFY(QFile::copy(shipped.filePath(name), home.filePath(QStringLiteral("Help/") + name)));
+        }
         Modal::hooks().exec = [this](QDialog *dialog) {
             auto *agreement = qobject_cast<LicenseAgreementClass *>(dialog);
             if (!agreement)
@@ -209,6 +215,40 @@ private slots:
         QVERIFY(view && view->isVisible());
         QVERIFY2(desk.rec->boxes.isEmpty(), qPrintable(desk.rec->boxes.join(",")));
         view->close();
+    }
+
+    // Help > "ZP4Utility Help" opens one help window on the start page, with
+    // the folder's contents and index; asked again, it replaces it. Without
+    // the index file: a message and no window.
+    void helpFromTheHelpMenu()
+    {
+        AgreementDesk desk;
+        desk.ports = {{"ttyS0", desk.home.filePath(QStringLiteral("no-such-tty"))}};
+        desk.writeAcceptedPrefs();
+        UniHelpEngine engine;
+        UniHelpGlobals::UniHelp = &engine;
+        const std::unique_ptr<void, void (*)(void *)> unset(&engine, [](void *) { UniHelpGlobals::UniHelp = nullptr; });
+        Window1Class *w = desk.start();
+        for (int round = 0; round < 2; ++round) {
+            w->HelpZP4UtilHelp()->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<HelpViewer::HelpWindow *> open = HelpViewer::openWindows();
+            QCOMPARE(open.size(), 1);
+            QVERIFY(open.first()->isVisible());
+            QCOMPARE(open.first()->windowTitle(), QStringLiteral("ZP4 Utility Help"));
+            QVERIFY(open.first()->currentPage().endsWith(QStringLiteral("/Help/ZP4Utility.htm")));
+            QVERIFY(open.first()->contentsTree()->topLevelItemCount() > 0);
+            QVERIFY(open.first()->indexList()->count() > 0);
+        }
+        QVERIFY(desk.rec->boxes.isEmpty());
+
+        QVERIFY(QFile::remove(desk.home.filePath(QStringLiteral("Help/uhindex.xml"))));
+        w->HelpZP4UtilHelp()->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(HelpViewer::openWindows().isEmpty());
+        QCOMPARE(desk.rec->boxes.size(), 1);
+        QVERIFY(desk.rec->boxes.first().contains(QStringLiteral("uhindex.xml")));
+        QCOMPARE(desk.rec->beeps, 1);
     }
 };
 
