@@ -535,9 +535,12 @@ void Window1Class::Event_Close()
 
 void Window1Class::killTimer_Action()
 {
-    Modal::messageBox(this, QString(),
+    // The main window is out of sight: the box stands on its own, in the
+    // middle of the screen.
+    Modal::messageBox(nullptr, QString(),
                       QStringLiteral("ERROR: The HELP folder must be in the\nsame location as the ZP4 Utility app."));
-    QuitProgram(0);
+    // Without its licence text the program has not started: an error exit.
+    QuitProgram(LicenseAgreementClass::kMissingLicenceExitCode);
 }
 
 void Window1Class::licenseTimer_Action()

@@ -44,7 +44,9 @@ private slots:
         QCOMPARE(w->y(), 10000);
         QVERIFY(w->mStartup);
         QVERIFY(w->killTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(desk.rec->quits, QList<int>{0}, 2000);
+        // A failed start: not the clean exit code.
+        QTRY_COMPARE_WITH_TIMEOUT(desk.rec->quits, QList<int>{LicenseAgreementClass::kMissingLicenceExitCode}, 2000);
+        QVERIFY(LicenseAgreementClass::kMissingLicenceExitCode != 0);
         QCOMPARE(desk.boxTexts(),
                  QStringList{"ERROR: The HELP folder must be in the\nsame location as the ZP4 Utility app."});
         QCOMPARE(desk.agreementShown, 0);
