@@ -61,9 +61,19 @@ Window1Class::Window1Class(QWidget *parent) : QMainWindow(parent)
     setMenuBar(MenuBar1());
     setupUi(this);
     setMaximumSize(32000, 32000);
+    // The form measures its boxes in pixels and its text sizes in points of
+    // 1/72 inch, one pixel each: keep the text at that many pixels so it
+    // fits its box on a screen of any resolution.
+    for (QWidget *control : centralwidget->findChildren<QWidget *>()) {
+        QFont font = control->font();
+        if ((font.resolveMask() & QFont::SizeResolved) && font.pointSize() > 0) {
+            font.setPixelSize(font.pointSize());
+            control->setFont(font);
+        }
+    }
     TabPanel1->tabBar()->setFont([this] {
         QFont font = TabPanel1->tabBar()->font();
-        font.setPointSize(12);
+        font.setPixelSize(12);
         return font;
     }());
     resize(kDesignSize.width(), kDesignSize.height() + menuBar()->sizeHint().height());

@@ -192,8 +192,9 @@ private slots:
         QCOMPARE(TextOf(c), text);
         QCOMPARE(c->isEnabled(), enabled);
         QCOMPARE(c->isHidden(), hidden);
+        // Form text sizes are pixels (points of 1/72 inch), so text fits its box.
         if (points)
-            QCOMPARE(c->font().pointSize(), points);
+            QCOMPARE(c->font().pixelSize(), points);
         else
             QCOMPARE(c->font().pointSize(), QApplication::font().pointSize());
         // Designed in window coordinates: the control sits there in the
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(w->MCUinstalledText->alignment() & Qt::AlignHCenter);
         QCOMPARE(w->FolderPath->toolTip(), QStringLiteral("Local folder for firmware files"));
         QCOMPARE(w->GetRevButton->toolTip(), QStringLiteral("Check versions now"));
-        QCOMPARE(w->TabPanel1->tabBar()->font().pointSize(), 12);
+        QCOMPARE(w->TabPanel1->tabBar()->font().pixelSize(), 12);
 
         QVERIFY(w->StatusField->isReadOnly());
         QCOMPARE(w->StatusField->lineWrapMode(), QTextEdit::NoWrap);
