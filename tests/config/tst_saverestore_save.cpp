@@ -107,6 +107,8 @@ private slots:
             QCOMPARE(written.at(i).size(), 78 + 1); // with its CR
         QVERIFY(written.at(38).startsWith("CRC32 = 0x"));
 
+        // The closing "XQ0;AI0;" goes out without a reply to wait for.
+        QVERIFY(rig.link.radio.waitForCommands(int(completeSaveTraffic().size()), 3000));
         QCOMPARE(rig.link.radio.commands(), completeSaveTraffic());
         QVERIFY(rig.link.radio.rawReceived().endsWith("ER03E020FD;XQ0;AI0;"));
         QVERIFY(answers.boxes.isEmpty());

@@ -250,6 +250,10 @@ private slots:
         QCOMPARE(w->TabPanel1->currentIndex(), 2);
         QVERIFY(!ProgressWinClass::openWindow()); // closed by the tool at its end
         const QString last = Desk::logLines(w).last();
+        // The closing "XQ0;AI0;" goes out without a reply to wait for: give
+        // the radio time to read it.
+        if (save && !failing)
+            QVERIFY(bench.radio.waitForCommands(2 + 32 + 2, 3000));
         const QList<QByteArray> commands = bench.radio.commands();
 
         if (save) {
@@ -385,7 +389,7 @@ private slots:
         QVERIFY(watcher.triedClose);
         QVERIFY(visibleAfterClose);
         QCOMPARE(SaveRestoreTest::readFile(bench.pathOf(kName)), savedPattern());
-        QVERIFY(bench.radio.rawReceived().endsWith("XQ0;AI0;"));
+        QTRY_VERIFY(bench.radio.rawReceived().endsWith("XQ0;AI0;"));
         QCOMPARE(Desk::logLines(w).last(), QStringLiteral("Configuration was saved"));
         QTRY_COMPARE(bench.desk.rec->quits, QList<int>{0});
         QVERIFY(!w->isVisible());
