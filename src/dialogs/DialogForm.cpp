@@ -27,6 +27,9 @@ QLabel *plainLabel(QWidget *parent, const char *name, int left, int top, int wid
     label->setWordWrap(multiLine);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(left, top, width, height);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
     return label;
 }
 

@@ -13,7 +13,8 @@ namespace DialogForm {
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, int left, int top,
                         int width, int height);
 
-// A label that shows its text as plain text (texts may hold paths or replies).
+// A label that shows its text as plain text (texts may hold paths or
+// replies), in black.
 QLabel *plainLabel(QWidget *parent, const char *name, int left, int top, int width, int height,
                    bool multiLine);
 

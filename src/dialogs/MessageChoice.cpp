@@ -30,11 +30,6 @@ MessageChoiceClass::MessageChoiceClass(QWidget *parent)
 
     MessageText = DialogForm::plainLabel(this, "MessageText", 77, 14, 208, 53, true);
     MessageText->setText(QStringLiteral("You have unsaved changes. Do you really want to leave?"));
-    {
-        QPalette pal = MessageText->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        MessageText->setPalette(pal);
-    }
 
     CancelButton = DialogForm::pushButton(this, "CancelButton", QStringLiteral("Cancel"), 98, 86, 80, 20);
     connect(CancelButton, &QPushButton::clicked, this, &MessageChoiceClass::CancelButton_Action);

@@ -25,11 +25,6 @@ MessageWindowClass::MessageWindowClass(QWidget *parent)
 
     StaticText1 = DialogForm::plainLabel(this, "StaticText1", 36, 35, 261, 20, true);
     StaticText1->setText(QStringLiteral("New firmware is available for your ZP4."));
-    {
-        QPalette pal = StaticText1->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        StaticText1->setPalette(pal);
-    }
 
     PushButton1 = DialogForm::pushButton(this, "PushButton1", QStringLiteral("View Release Notes"), 20, 86, 163, 20);
     connect(PushButton1, &QPushButton::clicked, this, &MessageWindowClass::PushButton1_Action);
