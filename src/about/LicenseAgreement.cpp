@@ -4,13 +4,13 @@
 #include "about/Placement.h"
 #include "about/WindowParts.h"
 #include "app/Window1.h"
+#include "dialogs/DialogForm.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -133,15 +133,9 @@ void LicenseAgreementClass::Timer1_Action()
 
 void LicenseAgreementClass::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept(); // neither button is the default or the cancel button
-        return;
-    default:
+    // Neither button is the default or the cancel button.
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void LicenseAgreementClass::resizeEvent(QResizeEvent *event)

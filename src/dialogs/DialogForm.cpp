@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogIcon.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace DialogForm {
@@ -49,6 +50,19 @@ void setPushButtonHeights(QWidget *window, int h)
     const auto buttons = window->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     for (QPushButton *button : buttons)
         button->resize(button->width(), h);
+}
+
+bool swallowDialogKeys(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace DialogForm

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 namespace DialogForm {
@@ -25,5 +26,9 @@ QLabel *iconCanvas(QWidget *parent, int left, int top, int width, int height);
 // Gives every push button directly on the window the height h, keeping its
 // position and width, in one pass.
 void setPushButtonHeights(QWidget *window, int h);
+
+// For a window with neither a default nor a cancel button: takes Esc, Return
+// and Enter, so they do nothing, and returns true; false for any other key.
+bool swallowDialogKeys(QKeyEvent *event);
 
 } // namespace DialogForm

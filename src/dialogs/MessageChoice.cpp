@@ -5,7 +5,6 @@
 #include "dialogs/ModalShow.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -63,15 +62,8 @@ void MessageChoiceClass::keyPressEvent(QKeyEvent *event)
 {
     // Neither button is the default or the cancel button: Esc, Return and
     // Enter answer nothing.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void MessageChoiceClass::done(int result)

@@ -6,7 +6,6 @@
 #include "link/Globals.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,15 +64,8 @@ void MessageWindowClass::PushButton2_Action()
 void MessageWindowClass::keyPressEvent(QKeyEvent *event)
 {
     // Neither button is the default or the cancel button.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void MessageWindowClass::done(int result)
