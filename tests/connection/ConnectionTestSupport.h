@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "support/FakeRadio.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QApplication>
 #include <QDir>
