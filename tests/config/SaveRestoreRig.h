@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -102,6 +103,19 @@ inline QStringList folderEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A folder of the test's own for configuration files.
+struct ConfigFolder {
+    QTemporaryDir m_dir;
+    QString folder() const { return m_dir.path(); }
+    QString pathOf(const QString &name) const { return QDir(folder()).filePath(name); }
+    // Removes what the previous test left in it.
+    void emptyFolder() const
+    {
+        for (const QString &name : folderEntries(folder()))
+            QFile::remove(pathOf(name));
+    }
+};
 
 // The activity log, one entry per line, without the "HH:MM:SS " stamps.
 inline QStringList logLines()
