@@ -2,6 +2,7 @@
 
 #include "about/LicenseView.h"
 #include "about/Placement.h"
+#include "about/WindowParts.h"
 #include "app/App.h"
 #include "app/Window1.h"
 #include "dialogs/DialogIcon.h"
@@ -32,17 +33,9 @@ const QString kCreditsLine2 = QStringLiteral("Thanks to the owners who tested it
 // A label as the About box draws them: one line, centred, opaque, black.
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pointSize)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = About::staticLabel(parent, name, text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
-    label->setAutoFillBackground(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
     if (pointSize > 0) {
         QFont f = label->font();
         f.setPointSize(pointSize);

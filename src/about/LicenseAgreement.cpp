@@ -2,17 +2,15 @@
 
 #include "about/BusyWheel.h"
 #include "about/Placement.h"
+#include "about/WindowParts.h"
 #include "app/Window1.h"
+#include "dialogs/DialogForm.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
-#include "platform/RtfReader.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -24,30 +22,6 @@ namespace {
 QPointer<LicenseAgreementClass> g_agreement;
 
 const QSize kDesignSize(765, 503);
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAutoFillBackground(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    // Neither the default nor the cancel button: Return and Esc press neither.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -63,32 +37,22 @@ LicenseAgreementClass::LicenseAgreementClass(QWidget *parent)
     setMaximumSize(32000, 32000);
     setSizeGripEnabled(false);
 
-    StaticText1 = makeLabel(this, "StaticText1",
-                            QStringLiteral("Please read the following License Agreement.  "
-                                           "Scroll down to see the rest of the agreement."));
+    StaticText1 = About::staticLabel(this, "StaticText1",
+                                     QStringLiteral("Please read the following License Agreement.  "
+                                                    "Scroll down to see the rest of the agreement."));
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setWordWrap(false);
     m_layout.add(StaticText1, QRect(42, 7, 680, 20), Qt::LeftEdge | Qt::TopEdge);
 
-    StaticText2 = makeLabel(this, "StaticText2",
-                            QStringLiteral("Do you accept all the terms of the preceding License Agreement?  "
-                                           "If you choose No, the program will close.  "
-                                           "To use this software, you must accept this agreement."));
+    StaticText2 = About::staticLabel(this, "StaticText2",
+                                     QStringLiteral("Do you accept all the terms of the preceding License Agreement?  "
+                                                    "If you choose No, the program will close.  "
+                                                    "To use this software, you must accept this agreement."));
     StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StaticText2->setWordWrap(true);
     m_layout.add(StaticText2, QRect(42, 432, 680, 40), Qt::LeftEdge | Qt::BottomEdge);
 
-    TextArea1 = new QTextEdit(this);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setReadOnly(true);
-    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextArea1->setFocusPolicy(Qt::ClickFocus);   // not a tab stop
-    TextArea1->setTabChangesFocus(true);
-    QPalette pal = TextArea1->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    TextArea1->setPalette(pal);
+    TextArea1 = About::documentArea(this, "TextArea1");
     m_layout.add(TextArea1, QRect(15, 35, 735, 385), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     ProgressWheel1 = new About::BusyWheel(TextArea1);
@@ -96,10 +60,11 @@ LicenseAgreementClass::LicenseAgreementClass(QWidget *parent)
     ProgressWheel1->setGeometry(366 - 15, 211 - 35, 32, 32);
 
     // The buttons stay with the bottom-right corner, so resizing the window
-    // never covers or hides them.
-    PushButton1 = makeButton(this, "PushButton1", QStringLiteral("Yes"));
+    // never covers or hides them. Neither is the default or the cancel
+    // button: Return and Esc press neither.
+    PushButton1 = About::plainButton(this, "PushButton1", QStringLiteral("Yes"));
     m_layout.add(PushButton1, QRect(558, 466, 80, 20), Qt::RightEdge | Qt::BottomEdge);
-    PushButton2 = makeButton(this, "PushButton2", QStringLiteral("No"));
+    PushButton2 = About::plainButton(this, "PushButton2", QStringLiteral("No"));
     m_layout.add(PushButton2, QRect(650, 466, 80, 20), Qt::RightEdge | Qt::BottomEdge);
     connect(PushButton1, &QPushButton::clicked, this, &LicenseAgreementClass::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &LicenseAgreementClass::PushButton2_Action);
@@ -123,25 +88,14 @@ void LicenseAgreementClass::Event_Open()
     Events::doEvents(0);
     if (!self)
         return;
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        button->resize(button->width(), 25);
-        m_layout.setHeight(button, 25);
-    }
-    m_layout.apply(size());
+    About::setButtonHeights(this, m_layout, 25);
     // The shared menu bar belongs to the main window; this window shows none.
 
     const QString path = Globals::appHelpFolder.isEmpty()
         ? QString()
         : QDir(Globals::appHelpFolder).filePath(QStringLiteral("License.rtf"));
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!About::loadDocument(path, TextArea1, ProgressWheel1))
         kill = true;
-    } else {
-        RtfReader::read(file.read(RtfReader::maxInputBytes + 1), TextArea1->document());
-        ProgressWheel1->hide();
-        TextArea1->viewport()->update();
-        file.close();
-    }
     if (kill) {
         ProgressWheel1->hide();
         Timer1->start();
@@ -179,15 +133,9 @@ void LicenseAgreementClass::Timer1_Action()
 
 void LicenseAgreementClass::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept(); // neither button is the default or the cancel button
-        return;
-    default:
+    // Neither button is the default or the cancel button.
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void LicenseAgreementClass::resizeEvent(QResizeEvent *event)

@@ -2,16 +2,14 @@
 
 #include "about/BusyWheel.h"
 #include "about/Placement.h"
+#include "about/WindowParts.h"
 #include "app/Window1.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
-#include "platform/RtfReader.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -36,17 +34,7 @@ LicenseViewClass::LicenseViewClass(QWidget *parent)
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
 
-    TextArea1 = new QTextEdit(this);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setReadOnly(true);
-    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextArea1->setFocusPolicy(Qt::ClickFocus);   // not a tab stop
-    TextArea1->setTabChangesFocus(true);
-    QPalette pal = TextArea1->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    TextArea1->setPalette(pal);
+    TextArea1 = About::documentArea(this, "TextArea1");
     m_layout.add(TextArea1, QRect(13, 14, 739, 438), Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     ProgressWheel1 = new About::BusyWheel(TextArea1);
@@ -54,10 +42,7 @@ LicenseViewClass::LicenseViewClass(QWidget *parent)
     // It lies on the text area, centred over it at the design size.
     ProgressWheel1->setGeometry(366 - 13, 217 - 14, 32, 32);
 
-    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setAutoDefault(false);
-    PushButton1->setDefault(false);
+    PushButton1 = About::plainButton(this, "PushButton1", QStringLiteral("Close"));
     // The button stays with the bottom-right corner, so a smaller window
     // never hides it behind the text.
     m_layout.add(PushButton1, QRect(655, 464, 80, 20), Qt::RightEdge | Qt::BottomEdge);
@@ -79,11 +64,7 @@ void LicenseViewClass::PushButton1_Action() { close(); }
 
 bool LicenseViewClass::Event_Open()
 {
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        button->resize(button->width(), 25);
-        m_layout.setHeight(button, 25);
-    }
-    m_layout.apply(size());
+    About::setButtonHeights(this, m_layout, 25);
 
     ProgressWheel1->setVisible(true);
     QPointer<LicenseViewClass> self(this);
@@ -107,20 +88,13 @@ bool LicenseViewClass::Event_Open()
     if (!self || g_view != this)
         return false;
 
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!About::loadDocument(path, TextArea1, ProgressWheel1)) {
         Modal::messageBox(this, QStringLiteral("ZP4 Utility"),
                           QStringLiteral("ERROR: File not found! (%1)").arg(name), QMessageBox::Critical);
         if (self)
             close();
         return false;
     }
-    // One more byte than the reader takes, so it knows the text was cut.
-    const QByteArray data = file.read(RtfReader::maxInputBytes + 1);
-    RtfReader::read(data, TextArea1->document());
-    ProgressWheel1->hide();
-    TextArea1->viewport()->update();
-    file.close();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogIcon.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace DialogForm {
@@ -27,6 +28,9 @@ QLabel *plainLabel(QWidget *parent, const char *name, int left, int top, int wid
     label->setWordWrap(multiLine);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(left, top, width, height);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
     return label;
 }
 
@@ -46,6 +50,19 @@ void setPushButtonHeights(QWidget *window, int h)
     const auto buttons = window->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     for (QPushButton *button : buttons)
         button->resize(button->width(), h);
+}
+
+bool swallowDialogKeys(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace DialogForm

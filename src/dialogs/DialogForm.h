@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 namespace DialogForm {
@@ -13,7 +14,8 @@ namespace DialogForm {
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, int left, int top,
                         int width, int height);
 
-// A label that shows its text as plain text (texts may hold paths or replies).
+// A label that shows its text as plain text (texts may hold paths or
+// replies), in black.
 QLabel *plainLabel(QWidget *parent, const char *name, int left, int top, int width, int height,
                    bool multiLine);
 
@@ -24,5 +26,9 @@ QLabel *iconCanvas(QWidget *parent, int left, int top, int width, int height);
 // Gives every push button directly on the window the height h, keeping its
 // position and width, in one pass.
 void setPushButtonHeights(QWidget *window, int h);
+
+// For a window with neither a default nor a cancel button: takes Esc, Return
+// and Enter, so they do nothing, and returns true; false for any other key.
+bool swallowDialogKeys(QKeyEvent *event);
 
 } // namespace DialogForm

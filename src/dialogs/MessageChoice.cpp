@@ -5,7 +5,6 @@
 #include "dialogs/ModalShow.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -30,11 +29,6 @@ MessageChoiceClass::MessageChoiceClass(QWidget *parent)
 
     MessageText = DialogForm::plainLabel(this, "MessageText", 77, 14, 208, 53, true);
     MessageText->setText(QStringLiteral("You have unsaved changes. Do you really want to leave?"));
-    {
-        QPalette pal = MessageText->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        MessageText->setPalette(pal);
-    }
 
     CancelButton = DialogForm::pushButton(this, "CancelButton", QStringLiteral("Cancel"), 98, 86, 80, 20);
     connect(CancelButton, &QPushButton::clicked, this, &MessageChoiceClass::CancelButton_Action);
@@ -68,15 +62,8 @@ void MessageChoiceClass::keyPressEvent(QKeyEvent *event)
 {
     // Neither button is the default or the cancel button: Esc, Return and
     // Enter answer nothing.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void MessageChoiceClass::done(int result)

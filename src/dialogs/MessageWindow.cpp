@@ -6,7 +6,6 @@
 #include "link/Globals.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,11 +24,6 @@ MessageWindowClass::MessageWindowClass(QWidget *parent)
 
     StaticText1 = DialogForm::plainLabel(this, "StaticText1", 36, 35, 261, 20, true);
     StaticText1->setText(QStringLiteral("New firmware is available for your ZP4."));
-    {
-        QPalette pal = StaticText1->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        StaticText1->setPalette(pal);
-    }
 
     PushButton1 = DialogForm::pushButton(this, "PushButton1", QStringLiteral("View Release Notes"), 20, 86, 163, 20);
     connect(PushButton1, &QPushButton::clicked, this, &MessageWindowClass::PushButton1_Action);
@@ -70,15 +64,8 @@ void MessageWindowClass::PushButton2_Action()
 void MessageWindowClass::keyPressEvent(QKeyEvent *event)
 {
     // Neither button is the default or the cancel button.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!DialogForm::swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void MessageWindowClass::done(int result)

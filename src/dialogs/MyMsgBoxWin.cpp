@@ -30,11 +30,6 @@ MyMsgBoxWinClass::MyMsgBoxWinClass(QWidget *parent)
     QFont bold = MyMsgBoxText->font();
     bold.setBold(true);
     MyMsgBoxText->setFont(bold);
-    {
-        QPalette pal = MyMsgBoxText->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        MyMsgBoxText->setPalette(pal);
-    }
 
     // "OK" is the box's cancel button: Esc closes the box as "OK" does.
     PushButton1 = DialogForm::pushButton(this, "PushButton1", QStringLiteral("OK"), 274, 105, 80, 20);

@@ -51,12 +51,6 @@ MyYesWindowClass::MyYesWindowClass(QWidget *parent)
     big.setPointSize(14);
     LabelText->setFont(big);
 
-    for (QLabel *label : {LabelText, LabelText2}) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(pal);
-    }
-
     Canvas1 = DialogForm::iconCanvas(GroupBox1, 14 - box.x(), 39 - box.y(), 48, 48);
 
     YesButton = DialogForm::pushButton(this, "YesButton", QStringLiteral("Yes"), 318, kButtonTop, 80, 20);

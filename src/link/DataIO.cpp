@@ -19,6 +19,18 @@ QPointer<DataIO> g_endpoint;
 
 // Output that has not left the port after this long is left to the OS.
 constexpr int kWriteWaitMs = 1000;
+
+// Sends the port's output now and waits, with its signals held off, until it
+// has left or kWriteWaitMs has passed.
+template <class Port>
+void pushOutput(Port *port)
+{
+    port->flush();
+    if (port->bytesToWrite() > 0) {
+        const QSignalBlocker blocker(port);
+        port->waitForBytesWritten(kWriteWaitMs);
+    }
+}
 } // namespace
 
 int DataIO::connectTimeoutMs = 5000;
@@ -99,6 +111,26 @@ void DataIO::pumpSocket(int ms)
     m_socket->waitForReadyRead(ms);
 }
 
+QIODevice *DataIO::pumpedInput()
+{
+    if (Globals::m_Networked) {
+        if (!m_socket || !m_socket->isOpen())
+            return nullptr;
+        pumpSocket(0);
+        return m_socket;
+    }
+    if (!m_serial || !m_serial->isOpen())
+        return nullptr;
+    pumpSerial(0);
+    return m_serial;
+}
+
+void DataIO::flushAfterRead(QIODevice *input)
+{
+    if (input == m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->flush();
+}
+
 // ---- operations ----
 
 void DataIO::Write(const QByteArray &data)
@@ -109,21 +141,13 @@ void DataIO::Write(const QByteArray &data)
         if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return; // not connected: the bytes are lost, as callers expect
         m_socket->write(data);
-        m_socket->flush();
-        if (m_socket->bytesToWrite() > 0) {
-            const QSignalBlocker blocker(m_socket);
-            m_socket->waitForBytesWritten(kWriteWaitMs);
-        }
+        pushOutput(m_socket);
         return;
     }
     if (!m_serial || !m_serial->isOpen())
         return;
     m_serial->write(data);
-    m_serial->flush();
-    if (m_serial->bytesToWrite() > 0) {
-        const QSignalBlocker blocker(m_serial);
-        m_serial->waitForBytesWritten(kWriteWaitMs);
-    }
+    pushOutput(m_serial);
 }
 
 void DataIO::applyRequestToSend()
@@ -211,44 +235,27 @@ void DataIO::Flush()
 
 QByteArray DataIO::ReadAll()
 {
-    if (Globals::m_Networked) {
-        if (!m_socket || !m_socket->isOpen())
-            return {};
-        pumpSocket(0);
-        const QByteArray data = m_socket->readAll();
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->flush();
-        return data;
-    }
-    if (!m_serial || !m_serial->isOpen())
+    QIODevice *input = pumpedInput();
+    if (!input)
         return {};
-    pumpSerial(0);
-    return m_serial->readAll();
+    const QByteArray data = input->readAll();
+    flushAfterRead(input);
+    return data;
 }
 
 QByteArray DataIO::LookAhead()
 {
-    if (Globals::m_Networked) {
-        if (!m_socket || !m_socket->isOpen())
-            return {};
-        pumpSocket(0);
-        return m_socket->peek(m_socket->bytesAvailable());
-    }
-    if (!m_serial || !m_serial->isOpen())
+    QIODevice *input = pumpedInput();
+    if (!input)
         return {};
-    pumpSerial(0);
-    return m_serial->peek(m_serial->bytesAvailable());
+    return input->peek(input->bytesAvailable());
 }
 
 void DataIO::XmitWait()
 {
     if (Globals::m_Networked || !m_serial || !m_serial->isOpen())
         return;
-    m_serial->flush();
-    if (m_serial->bytesToWrite() > 0) {
-        const QSignalBlocker blocker(m_serial);
-        m_serial->waitForBytesWritten(kWriteWaitMs);
-    }
+    pushOutput(m_serial);
     if (m_serial->handle() >= 0)
         ::tcdrain(m_serial->handle());
 }
@@ -269,33 +276,20 @@ QByteArray DataIO::Read(qint64 count)
 {
     if (count <= 0)
         return {};
-    if (Globals::m_Networked) {
-        if (!m_socket || !m_socket->isOpen())
-            return {};
-        pumpSocket(0);
-        const QByteArray data = m_socket->read(count);
-        if (m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->flush();
-        return data;
-    }
-    if (!m_serial || !m_serial->isOpen())
+    QIODevice *input = pumpedInput();
+    if (!input)
         return {};
-    pumpSerial(0);
-    return m_serial->read(count);
+    const QByteArray data = input->read(count);
+    flushAfterRead(input);
+    return data;
 }
 
 qint64 DataIO::BytesAvailable()
 {
-    if (Globals::m_Networked) {
-        if (!m_socket || !m_socket->isOpen())
-            return 0;
-        pumpSocket(0);
-        return m_socket->bytesAvailable();
-    }
-    if (!m_serial || !m_serial->isOpen())
+    QIODevice *input = pumpedInput();
+    if (!input)
         return 0;
-    pumpSerial(0);
-    return m_serial->bytesAvailable();
+    return input->bytesAvailable();
 }
 
 // ---- errors ----

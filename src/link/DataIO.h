@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+class QIODevice;
 class QSerialPort;
 class QTcpSocket;
 
@@ -111,6 +112,10 @@ public:
 private:
     void pumpSerial(int ms);
     void pumpSocket(int ms);
+    // The open port of the current mode, pumped once; null when it is not open.
+    QIODevice *pumpedInput();
+    // After a read from the connected socket: sends what waits in its output.
+    void flushAfterRead(QIODevice *input);
     void applyRequestToSend();
 
     QSerialPort *m_serial;

@@ -86,6 +86,23 @@ bool xmlError(const QXmlStreamReader &xml, const QString &path, QString *error)
     return false;
 }
 
+// Opens an XML help file and reads up to its root element, which must be
+// <root>; kind names what the file should be in the message ("an index file").
+bool startHelpXml(QFile &file, QXmlStreamReader &xml, const QString &root, const QString &kind, QString *error)
+{
+    if (!openHelpFile(file, error))
+        return false;
+    xml.setDevice(&file);
+    if (!xml.readNextStartElement())
+        return xmlError(xml, file.fileName(), error);
+    if (xml.name() != root) {
+        *error = QStringLiteral("The help file \"%1\" is not %2 (its root element is <%3>, not <%4>).")
+                     .arg(QFileInfo(file.fileName()).fileName(), kind, xml.name().toString(), root);
+        return false;
+    }
+    return true;
+}
+
 QString attribute(const QXmlStreamReader &xml, const char *name)
 {
     return xml.attributes().value(QLatin1String(name)).toString();
@@ -100,16 +117,9 @@ bool readContents(const QString &path, std::vector<ContentsEntry> *entries, QStr
 {
     entries->clear();
     QFile file(path);
-    if (!openHelpFile(file, error))
+    QXmlStreamReader xml;
+    if (!startHelpXml(file, xml, QStringLiteral("helpbook"), QStringLiteral("a contents file"), error))
         return false;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement())
-        return xmlError(xml, path, error);
-    if (xml.name() != QLatin1String("helpbook")) {
-        *error = QStringLiteral("The help file \"%1\" is not a contents file (its root element is <%2>, not <helpbook>).")
-                     .arg(QFileInfo(path).fileName(), xml.name().toString());
-        return false;
-    }
     // Built without recursion: the stack holds the child lists of the open chapters.
     std::vector<std::vector<ContentsEntry> *> open{entries};
     int tooDeep = 0;
@@ -155,16 +165,9 @@ bool readIndex(const QString &path, QList<IndexEntry> *entries, QString *error)
 {
     entries->clear();
     QFile file(path);
-    if (!openHelpFile(file, error))
+    QXmlStreamReader xml;
+    if (!startHelpXml(file, xml, QStringLiteral("helpindex"), QStringLiteral("an index file"), error))
         return false;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement())
-        return xmlError(xml, path, error);
-    if (xml.name() != QLatin1String("helpindex")) {
-        *error = QStringLiteral("The help file \"%1\" is not an index file (its root element is <%2>, not <helpindex>).")
-                     .arg(QFileInfo(path).fileName(), xml.name().toString());
-        return false;
-    }
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("topic"))
             entries->append({attribute(xml, "name"), attribute(xml, "source")});

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the About/licence/help tests: a help folder of our own in
 // a temporary directory, modal hooks that run dialogs in a local loop, and
-// helpers to find windows.
+// helpers to find and close windows.
 #include "link/Globals.h"
 #include "platform/Modal.h"
 #include "support/TestHooks.h"
@@ -82,6 +82,13 @@ QList<T *> openWindowsOf()
         if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
             found.append(t);
     return found;
+}
+
+template <class T>
+void closeOpenWindows()
+{
+    for (T *t : openWindowsOf<T>())
+        t->close();
 }
 
 inline void flushDeletes()

@@ -26,10 +26,8 @@ private slots:
     }
     void cleanup()
     {
-        for (AboutWindowClass *w : openWindowsOf<AboutWindowClass>())
-            w->close();
-        for (LicenseViewClass *v : openWindowsOf<LicenseViewClass>())
-            v->close();
+        closeOpenWindows<AboutWindowClass>();
+        closeOpenWindows<LicenseViewClass>();
         flushDeletes();
     }
 

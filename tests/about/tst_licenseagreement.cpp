@@ -42,8 +42,7 @@ private slots:
     }
     void cleanup()
     {
-        for (LicenseAgreementClass *w : openWindowsOf<LicenseAgreementClass>())
-            w->close();
+        closeOpenWindows<LicenseAgreementClass>();
         flushDeletes();
     }
 

@@ -18,8 +18,7 @@ private slots:
     }
     void cleanup()
     {
-        for (LicenseViewClass *v : openWindowsOf<LicenseViewClass>())
-            v->close();
+        closeOpenWindows<LicenseViewClass>();
         flushDeletes();
     }
 

@@ -7,7 +7,6 @@
 #include "SaveRestoreRig.h"
 
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
@@ -67,13 +66,8 @@ QList<QByteArray> ewCommands(const QByteArray &bytes, QList<int> banks = {0, 1, 
 
 } // namespace
 
-class TestRestore : public QObject {
+class TestRestore : public QObject, private ConfigFolder {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    QString folder() const { return m_dir.path(); }
-    QString pathOf(const QString &name) const { return QDir(folder()).filePath(name); }
-
 private slots:
     void initTestCase()
     {
@@ -84,8 +78,7 @@ private slots:
     void init()
     {
         resetState(QStringLiteral("/no/folder/chosen/yet"));
-        for (const QString &name : folderEntries(folder()))
-            QFile::remove(pathOf(name));
+        emptyFolder();
     }
 
     void cleanupTestCase() { Clock::setFixedDateTime(QDateTime()); }

@@ -8,7 +8,6 @@
 
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -55,13 +54,8 @@ QList<QByteArray> withoutPrefix(const QList<QByteArray> &commands, const QByteAr
 
 } // namespace
 
-class TestSave : public QObject {
+class TestSave : public QObject, private ConfigFolder {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    QString folder() const { return m_dir.path(); }
-    QString pathOf(const QString &name) const { return QDir(folder()).filePath(name); }
-
 private slots:
     void initTestCase()
     {
@@ -72,8 +66,7 @@ private slots:
     void init()
     {
         resetState(folder());
-        for (const QString &name : folderEntries(folder()))
-            QFile::remove(pathOf(name));
+        emptyFolder();
     }
 
     void cleanupTestCase() { Clock::setFixedDateTime(QDateTime()); }

@@ -3,7 +3,8 @@
 // its own (the preferences file and the default folders go there), a help
 // folder with or without the licence text, an injected serial-port list, the
 // licence agreement answered as the user would, and every box, beep and quit
-// recorded instead of shown.
+// recorded instead of shown. Also the ready main window the tab tests click
+// and type on.
 #include "about/LicenseAgreement.h"
 #include "app/EasyPrefs.h"
 #include "app/Window1.h"
@@ -13,6 +14,7 @@
 #include "platform/Clock.h"
 #include "support/FakeRadio.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,5 +180,13 @@ inline Window1Class *ReadyWindow()
 }
 
 inline bool IsOpen(Window1Class *w) { return w->Serial1->isOpen(); }
+
+// Makes the window the active one (for tests that click and type on it);
+// false when it does not become active.
+inline bool Activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
 
 } // namespace ConnectionTest

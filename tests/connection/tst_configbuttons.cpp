@@ -1,5 +1,6 @@
 // The Configuration tab's buttons: each runs its tool with the tab panel
 // disabled and enables the panel again however the tool ends.
+#include "ConnectionTestSupport.h"
 #include "RadioOnWindow.h"
 
 #include "app/Window1.h"
@@ -11,6 +12,8 @@
 
 #include <QtTest>
 #include <stdexcept>
+
+using namespace ConnectionTest;
 
 class TestConfigButtons : public QObject {
     Q_OBJECT
@@ -32,11 +35,8 @@ private slots:
     void initTestCase()
     {
         Globals::reset();
-        w = Window1();
-        w->mStartup = false;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
     }
     void init()
     {

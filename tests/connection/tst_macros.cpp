@@ -1,4 +1,5 @@
 // The sixteen macro buttons and "Edit Macros".
+#include "ConnectionTestSupport.h"
 #include "RadioOnWindow.h"
 
 #include "app/Window1.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QtTest>
+
+using namespace ConnectionTest;
 
 class TestMacros : public QObject {
     Q_OBJECT
@@ -35,11 +38,8 @@ private slots:
     void initTestCase()
     {
         Globals::reset();
-        w = Window1();
-        w->mStartup = false;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
     }
     void init()
     {

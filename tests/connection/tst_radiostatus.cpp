@@ -16,11 +16,6 @@ const QString kPlainTitle = QStringLiteral("Halvex ZP4 Utility Revision 1.25.6.1
 
 enum class Transport { Pty, Tcp };
 
-struct VirtualClock {
-    VirtualClock() { Clock::setVirtual(true); }
-    ~VirtualClock() { Clock::setVirtual(false); }
-};
-
 QList<QPushButton *> ConfigButtons(Window1Class *w)
 {
     return {w->SaveConfigButton, w->RestoreConfigButton, w->EditCWMemoriesButton, w->EditBannerButton};

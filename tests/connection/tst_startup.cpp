@@ -25,11 +25,6 @@ QStringList CloseKeys(bool first)
         keys << QStringLiteral("Macro%1Command").arg(n);
     return keys;
 }
-
-struct VirtualClock {
-    VirtualClock() { Clock::setVirtual(true); }
-    ~VirtualClock() { Clock::setVirtual(false); }
-};
 } // namespace
 
 class TestStartup : public QObject {

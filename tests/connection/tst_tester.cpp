@@ -1,5 +1,6 @@
 // The command tester: what a typed line sends and echoes, how received bytes
 // show, when they are left for others, and the limit of the terminal.
+#include "ConnectionTestSupport.h"
 #include "RadioOnWindow.h"
 
 #include "app/Window1.h"
@@ -26,6 +27,8 @@ QColor ColourAt(QTextEdit *edit, int position)
     return cursor.charFormat().foreground().color();
 }
 } // namespace
+
+using namespace ConnectionTest;
 
 class TestTester : public QObject {
     Q_OBJECT
@@ -59,11 +62,8 @@ private slots:
     void initTestCase()
     {
         Globals::reset();
-        w = Window1();
-        w->mStartup = false;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
     }
     void init()
     {

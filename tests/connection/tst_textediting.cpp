@@ -1,6 +1,8 @@
 // The context menu and editing keys of text areas and fields: the menu's
 // content for each state, what each command does, the Ctrl keys, and the same
 // behaviour on the terminal, the activity log and a plain line field.
+#include "ConnectionTestSupport.h"
+
 #include "app/Window1.h"
 #include "connection/CommandTester.h"
 #include "connection/TextEditing.h"
@@ -42,6 +44,8 @@ void SetClipboard(const QString &text)
 }
 } // namespace
 
+using namespace ConnectionTest;
+
 class TestTextEditing : public QObject {
     Q_OBJECT
     Window1Class *w = nullptr;
@@ -60,11 +64,8 @@ private slots:
     {
         TestHooks::install();
         Globals::reset();
-        w = Window1();
-        w->mStartup = false;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
         TextEditing::setPopup([this](QWidget *field, const QList<TextEditing::MenuItem> &items, const QPoint &) {
             ++popups;
             shown = items;

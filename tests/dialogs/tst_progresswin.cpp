@@ -38,6 +38,21 @@ bool lastLineVisible(ProgressWinClass *w)
     return w->ActivityLog->viewport()->rect().contains(rect);
 }
 
+// The log editing tests start from two lines, "alpha" and "beta", and
+// "before" on the clipboard; selectBeta selects "beta".
+void fillLog(ProgressWinClass *w, bool selectBeta)
+{
+    w->SetActivityLog(QStringLiteral("alpha"));
+    w->SetActivityLog(QStringLiteral("beta"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    if (selectBeta) {
+        QTextCursor c(w->ActivityLog->document());
+        c.setPosition(6);
+        c.setPosition(10, QTextCursor::KeepAnchor);
+        w->ActivityLog->setTextCursor(c);
+    }
+}
+
 // An operation as the configuration save runs it, ending in trace mode.
 void traceRun(const QStringList &runLines)
 {
@@ -219,15 +234,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, allSelected);
         ProgressWinClass *w = ProgressWin();
-        w->SetActivityLog(QStringLiteral("alpha"));
-        w->SetActivityLog(QStringLiteral("beta"));
-        QApplication::clipboard()->setText(QStringLiteral("before"));
-        if (select) {
-            QTextCursor c(w->ActivityLog->document());
-            c.setPosition(6);
-            c.setPosition(10, QTextCursor::KeepAnchor);
-            w->ActivityLog->setTextCursor(c);
-        }
+        fillLog(w, select);
         w->ActivityLog->setFocus();
         QTest::keyClick(w->ActivityLog, Qt::Key(key), Qt::KeyboardModifiers(mods));
         QCOMPARE(w->ActivityLog->toPlainText(), text);
@@ -259,15 +266,7 @@ private slots:
         QFETCH(QString, states);
         ProgressWinClass *w = ProgressWin();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->SetActivityLog(QStringLiteral("alpha"));
-        w->SetActivityLog(QStringLiteral("beta"));
-        QApplication::clipboard()->setText(QStringLiteral("before"));
-        if (select) {
-            QTextCursor c(w->ActivityLog->document());
-            c.setPosition(6);
-            c.setPosition(10, QTextCursor::KeepAnchor);
-            w->ActivityLog->setTextCursor(c);
-        }
+        fillLog(w, select);
         QStringList enabled;
         chooseFromNextMenu(choice, &enabled);
         w->ActivityLog_ContextMenu(w->mapToGlobal(QPoint(100, 100)));

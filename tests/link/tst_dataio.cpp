@@ -2,7 +2,6 @@
 // 127.0.0.1, against the test radio in its own thread.
 #include "link/DataIO.h"
 #include "link/Globals.h"
-#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
@@ -17,12 +16,7 @@
 class TestDataIO : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Globals::reset();
-        TestHooks::install();
-        Clock::setVirtual(false);
-    }
+    void init() { LinkFixture::resetState(); }
 
     void writeIsSentWithoutEvents_data() { LinkFixture::addTransportRows(); }
     void writeIsSentWithoutEvents()

@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
-#include "support/TestHooks.h"
 #include "support/VirtualClock.h"
 
 #include <QtTest>
@@ -19,12 +18,7 @@ using namespace SaveRestoreZP4Config;
 class TestExchange : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Globals::reset();
-        TestHooks::install();
-        Clock::setVirtual(false);
-    }
+    void init() { LinkFixture::resetState(); }
 
     void replyInChunks_data() { LinkFixture::addTransportRows(); }
     void replyInChunks()

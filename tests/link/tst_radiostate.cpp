@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
-#include "support/TestHooks.h"
 #include "support/VirtualClock.h"
 
 #include <QtTest>
@@ -15,12 +14,7 @@
 class TestRadioState : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Globals::reset();
-        TestHooks::install();
-        Clock::setVirtual(false);
-    }
+    void init() { LinkFixture::resetState(); }
 
     void refreshReadsMainRadio_data() { LinkFixture::addTransportRows(); }
     void refreshReadsMainRadio()

@@ -1,6 +1,8 @@
 #include "support/LinkFixture.h"
 
 #include "link/Globals.h"
+#include "platform/Clock.h"
+#include "support/TestHooks.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -47,4 +49,11 @@ void LinkFixture::addTransportRows()
     QTest::addColumn<int>("transport");
     QTest::newRow("pty") << int(Pty);
     QTest::newRow("tcp") << int(Tcp);
+}
+
+void LinkFixture::resetState()
+{
+    Globals::reset();
+    TestHooks::install();
+    Clock::setVirtual(false);
 }

@@ -27,6 +27,10 @@ public:
     // QTest data helpers: a column "transport" with the rows "pty" and "tcp".
     static void addTransportRows();
 
+    // The state each link test starts from: Globals reset, the test hooks
+    // installed, the clock real.
+    static void resetState();
+
     FakeRadio radio;
     QSerialPort serial;
     QTcpSocket socket;
