@@ -2,13 +2,14 @@
 // Places the controls of a window drawn at a fixed design size: each control
 // keeps its distance to the window edges it is tied to, so it moves or
 // stretches when the window is resized.
+#include "app/Locks.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace About {
 
@@ -37,10 +38,7 @@ public:
         for (const Item &item : m_items) {
             if (!item.widget)
                 continue;
-            QRect r = item.rect;
-            place(item.edges & Qt::LeftEdge, item.edges & Qt::RightEdge, dx, r, true);
-            place(item.edges & Qt::TopEdge, item.edges & Qt::BottomEdge, dy, r, false);
-            item.widget->setGeometry(r);
+            item.widget->setGeometry(Locks::Locked(item.rect, item.edges, dx, dy));
         }
     }
 
@@ -49,10 +47,8 @@ public:
     {
         for (const Item &item : m_items)
             if (item.widget == widget) {
-                QRect r = item.rect;
-                place(item.edges & Qt::LeftEdge, item.edges & Qt::RightEdge, size.width() - m_design.width(), r, true);
-                place(item.edges & Qt::TopEdge, item.edges & Qt::BottomEdge, size.height() - m_design.height(), r, false);
-                return r;
+                return Locks::Locked(item.rect, item.edges, size.width() - m_design.width(),
+                                     size.height() - m_design.height());
             }
         return QRect();
     }
@@ -63,23 +59,6 @@ private:
         QRect rect;
         Qt::Edges edges;
     };
-
-    static void place(bool nearEdge, bool farEdge, int delta, QRect &r, bool horizontal)
-    {
-        int pos = horizontal ? r.x() : r.y();
-        int len = horizontal ? r.width() : r.height();
-        if (nearEdge && farEdge)
-            len = std::max(0, len + delta);
-        else if (farEdge)
-            pos += delta;
-        if (horizontal) {
-            r.moveLeft(pos);
-            r.setWidth(len);
-        } else {
-            r.moveTop(pos);
-            r.setHeight(len);
-        }
-    }
 
     QSize m_design;
     QList<Item> m_items;

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 const char *const kLocksProperty = "locks";
 
@@ -53,22 +55,36 @@ void Locks::Collect(QWidget *parent)
     }
 }
 
-QRect Locks::Locked(const QRect &design, const QString &edges, int dw, int dh)
+QRect Locks::Locked(const QRect &design, Qt::Edges edges, int dw, int dh)
 {
     QRect r = design;
-    const bool left = edges.contains(QLatin1Char('L'));
-    const bool right = edges.contains(QLatin1Char('R'));
-    const bool top = edges.contains(QLatin1Char('T'));
-    const bool bottom = edges.contains(QLatin1Char('B'));
+    const bool left = edges & Qt::LeftEdge;
+    const bool right = edges & Qt::RightEdge;
+    const bool top = edges & Qt::TopEdge;
+    const bool bottom = edges & Qt::BottomEdge;
     if (left && right)
-        r.setWidth(design.width() + dw);
+        r.setWidth(std::max(0, design.width() + dw));
     else if (right)
         r.moveLeft(design.left() + dw);
     if (top && bottom)
-        r.setHeight(design.height() + dh);
+        r.setHeight(std::max(0, design.height() + dh));
     else if (bottom)
         r.moveTop(design.top() + dh);
     return r;
+}
+
+QRect Locks::Locked(const QRect &design, const QString &edges, int dw, int dh)
+{
+    Qt::Edges flags;
+    if (edges.contains(QLatin1Char('L')))
+        flags |= Qt::LeftEdge;
+    if (edges.contains(QLatin1Char('R')))
+        flags |= Qt::RightEdge;
+    if (edges.contains(QLatin1Char('T')))
+        flags |= Qt::TopEdge;
+    if (edges.contains(QLatin1Char('B')))
+        flags |= Qt::BottomEdge;
+    return Locked(design, flags, dw, dh);
 }
 
 QPoint Locks::OriginInRoot(QWidget *parent) const

@@ -41,6 +41,8 @@ public:
 
     // Where a rectangle locked on the given edges goes when the window is
     // larger than the design by (dw, dh).
+    // A size never goes below 0.
+    static QRect Locked(const QRect &design, Qt::Edges edges, int dw, int dh);
     static QRect Locked(const QRect &design, const QString &edges, int dw, int dh);
 
 protected:
