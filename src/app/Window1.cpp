@@ -655,7 +655,7 @@ void Window1Class::TabPanel1_Change()
 {
     Globals::m_TabPanel = TabPanel1->currentIndex();
     if (Globals::m_TabPanel == 3) {
-        const bool main = Globals::m_FirmwareStatus.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0;
+        const bool main = Globals::FirmwareStatusIs("Main");
         for (QPushButton *button : CommandMacroButton)
             button->setEnabled(main);
         if (main)

@@ -39,11 +39,6 @@ const QString kRestoredText = QStringLiteral("Configuration was restored");
 const QString kNotRestoredText = QStringLiteral("Configuration was not restored");
 const QString kPowerCycleText = QStringLiteral("**TURN POWER OFF AND BACK ON**");
 
-bool isStatus(const char *word)
-{
-    return Globals::m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 const QString kNoSerialNumberText = QStringLiteral("ZP4 did not report its serial number.");
 
 DataIO *link() { return DataIO::endpoint(); }
@@ -65,9 +60,9 @@ void flushLink()
 // Why the radio cannot be read or written now (empty when it can).
 QString radioNotReadyReason()
 {
-    if (isStatus("Main"))
+    if (Globals::FirmwareStatusIs("Main"))
         return {};
-    if (isStatus("BootLoader"))
+    if (Globals::FirmwareStatusIs("BootLoader"))
         return QStringLiteral("ZP4 is waiting in its boot loader for a firmware load.");
     return QStringLiteral("ZP4 is not responding.");
 }

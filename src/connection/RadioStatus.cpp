@@ -82,11 +82,6 @@ bool OptionModulesSayZP4(const QByteArray &reply)
 
 namespace {
 
-bool StatusIs(const char *word)
-{
-    return Globals::m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 RadioStatusText::Link CurrentLink(const Window1Class *w)
 {
     RadioStatusText::Link link;
@@ -108,7 +103,7 @@ void SetConfigButtons(Window1Class *w, bool enabled)
 // A failed refresh that did not find the boot loader leaves "Unknown".
 void Normalise(bool refreshed)
 {
-    if (!refreshed && !StatusIs("BootLoader"))
+    if (!refreshed && !Globals::FirmwareStatusIs("BootLoader"))
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
 }
 
@@ -169,7 +164,7 @@ void Window1Class::TestCommunicationsButton_Action()
     }
     const bool refreshed = RadioState::Refresh(1);
     Normalise(refreshed);
-    if (StatusIs("Main") && !Globals::m_isZP4) {
+    if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
         ShowNotZP4(this);
         return;
     }
@@ -196,7 +191,7 @@ bool Window1Class::CheckZP4Revisions()
 
     const bool refreshed = RadioState::Refresh(10);
     Normalise(refreshed);
-    if (StatusIs("Main") && !Globals::m_isZP4) {
+    if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
         ShowNotZP4(this);
         return false;
     }

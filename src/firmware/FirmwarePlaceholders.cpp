@@ -69,11 +69,6 @@ QString NewestRevision(const QStringList &names, qsizetype &index)
     return newest;
 }
 
-bool StatusIs(const char *word)
-{
-    return Globals::m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void Window1Class::Checklocalfiles()
@@ -115,12 +110,12 @@ void Window1Class::CheckNewRevisions()
     if (MCUinstalledText->text() != QLatin1String("N/A"))
         newer = LeadingNumber(MCUavailableText->text()) > LeadingNumber(MCUinstalledText->text());
     newMCUavailable = newer;
-    if (StatusIs("BootLoader")) {
+    if (Globals::FirmwareStatusIs("BootLoader")) {
         newMCUavailable = true;
         SendZP4Button->setEnabled(true);
     }
-    if (newer && !StatusIs("Unknown")) {
-        if (StatusIs("Main") && !mStartup) {
+    if (newer && !Globals::FirmwareStatusIs("Unknown")) {
+        if (Globals::FirmwareStatusIs("Main") && !mStartup) {
             Modal::beep();
             MessageWindow()->ShowModal();
         }

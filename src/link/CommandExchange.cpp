@@ -14,8 +14,6 @@ constexpr int kSerialRetryMs = 10;
 
 QByteArray hex2(qint64 value) { return RtfModule::Hex2(value).toLatin1(); }
 
-bool isMain() { return Globals::m_FirmwareStatus.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
 namespace RtfModule {
@@ -124,7 +122,7 @@ bool GetSerialNumber()
         return false;
     Globals::m_SerialNumber = 0;
     Globals::m_SerialNumberRead = false;
-    if (!isMain())
+    if (!Globals::FirmwareStatusIs("Main"))
         return false;
     QByteArray reply;
     for (int attempt = 0; attempt < kSerialTries; ++attempt) {

@@ -57,6 +57,11 @@ QString timeStampNow()
     return Clock::currentDateTimeText().right(8) + QLatin1Char(' ');
 }
 
+bool FirmwareStatusIs(const char *word)
+{
+    return m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
 void SetStatusText(const QString &msg, bool verboseOnly)
 {
     if (g_sink)

@@ -54,6 +54,10 @@ extern qint64 m_LastError;
 extern qint64 TimeIntervalMinimum, TimeIntervalNoResponse, TimeIntervalNormal,
     TimeIntervalRetry, TimeIntervalResetMcu, TimeIntervalMaximum;
 
+// Whether the firmware status word is word ("Main", "BootLoader", "Unknown"),
+// letter case ignored.
+bool FirmwareStatusIs(const char *word);
+
 // Appends a time-stamped line to the activity log (only with verbose logging
 // on when verboseOnly), keeps the newest line in view and lets events run once.
 void SetStatusText(const QString &msg, bool verboseOnly = false);

@@ -16,11 +16,6 @@ constexpr qint64 kReadTicks = 120;
 constexpr int kRetryPauseMs = 500;
 constexpr int kBaudSettleMs = 50;
 
-bool isStatus(const char *word)
-{
-    return Globals::m_FirmwareStatus.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 namespace RadioState {
@@ -130,7 +125,7 @@ bool SendReadCommand(qint64 minLength, const QString &cmd)
     DataIO::Exchange exchange(io);
     if (!exchange.held())
         return false;
-    if (!isStatus("Main")) {
+    if (!Globals::FirmwareStatusIs("Main")) {
         io->Flush();
         return false;
     }
@@ -177,7 +172,7 @@ bool Refresh(int retries)
     DataIO::Exchange exchange(DataIO::endpoint());
     if (!exchange.held())
         return false;
-    const auto attempt = [] { return SenseStatus() && isStatus("Main") && ReadFirmWareRevisions(); };
+    const auto attempt = [] { return SenseStatus() && Globals::FirmwareStatusIs("Main") && ReadFirmWareRevisions(); };
     bool ok = attempt();
     while (!ok && retries > 0 && !Events::quitting()) {
         --retries;
@@ -202,7 +197,7 @@ bool SetBaudRate(double rate)
         command = "BR0;";
     else
         return false;
-    if (!isStatus("Main"))
+    if (!Globals::FirmwareStatusIs("Main"))
         return false;
     Globals::SetStatusText(QStringLiteral("Setting Baud Rate to %1").arg(static_cast<qint64>(rate)), true);
     DataIO *io = DataIO::endpoint();
