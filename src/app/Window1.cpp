@@ -8,6 +8,7 @@
 #include "app/Locks.h"
 #include "app/MenuBar1.h"
 #include "connection/PortSelection.h"
+#include "connection/TextEditing.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "link/DataIO.h"
 #include "macros/CommandMacroWin.h"
@@ -677,24 +678,18 @@ bool Window1Class::Event_KeyDown(QKeyEvent *key)
     if (!target)
         return false;
     // By key, not text: with Shift the text is a capital, with Ctrl a control
-    // character.
+    // character. Cut works in the read-only log and terminal too.
+    using TextEditing::Command;
     switch (key->key()) {
     case Qt::Key_A:
-        target->selectAll();
+        TextEditing::Perform(target, Command::SelectAll);
         break;
     case Qt::Key_C:
-        target->copy();
+        TextEditing::Perform(target, Command::Copy);
         break;
-    case Qt::Key_X: {
-        // Cut also in the read-only log and terminal.
-        QTextCursor cursor = target->textCursor();
-        if (cursor.hasSelection()) {
-            target->copy();
-            cursor.removeSelectedText();
-            target->setTextCursor(cursor);
-        }
+    case Qt::Key_X:
+        TextEditing::Perform(target, Command::Cut);
         break;
-    }
     default:
         break;
     }
