@@ -176,6 +176,22 @@ private slots:
         StopTimers(w);
     }
 
+    void defaultButtonWithoutHome()
+    {
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0107.hex"}));
+        Window1Class *w = ReadyWith(folder);
+        qputenv("HOME", desk.home.filePath(QStringLiteral("no-such-home")).toLocal8Bit());
+        w->DefaultButton->click();
+        QCOMPARE(Globals::m_FolderPath, folder);
+        QCOMPARE(w->FolderPath->text(), folder);
+        QCOMPARE(w->MCUavailableText->text(), QStringLiteral("01.07"));
+        QVERIFY(desk.rec->boxes.isEmpty());
+        QVERIFY(w->ZP4RevisionsTimer->isActive() && w->NewRevisionsTimer->isActive());
+        StopTimers(w);
+    }
+
     void browseButton_data()
     {
         QTest::addColumn<bool>("choose");

@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(dialogs.notices, 0);
         QVERIFY(w->newMCUavailable);
         QVERIFY(w->SendZP4Button->isEnabled());
+        w->TabPanel1->setCurrentIndex(1);
+        w->grab().save(QStringLiteral("/tmp/fw-folder-tab.png"));
 
         radio.clearLog();
         QTest::mouseClick(w->GetRevButton, Qt::LeftButton);
