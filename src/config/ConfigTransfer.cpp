@@ -52,13 +52,65 @@ QString UnableToReadText(int bank, int address)
 
 bool EWReplyAnswered(QByteArrayView reply)
 {
-    return reply.size() >= 3 && HexDigits::startsWithNoCase(reply, "EW") && reply.back() == ';';
+    return !reply.isEmpty() && reply.back() == ';';
 }
 
 QString NoWriteReplyReason(const EepromChunk &chunk)
 {
     return QStringLiteral("ZP4 did not answer the write to EEPROM address ")
         + FormatBankAddress(chunk.bank, chunk.address);
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c"
+QString listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+} // namespace
+
+QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stopped)
+{
+    stopped = qBound<qsizetype>(0, stopped, writes.size());
+    if (stopped == 0)
+        return {};
+    const int stoppedBank = stopped < writes.size() ? writes.at(stopped).bank : -1;
+    QStringList whole;
+    for (qsizetype i = 0; i < stopped; ++i) {
+        const QString bank = QString::number(writes.at(i).bank);
+        if (writes.at(i).bank != stoppedBank && !whole.contains(bank))
+            whole.append(bank);
+    }
+    QStringList items;
+    if (!whole.isEmpty())
+        items.append((whole.size() == 1 ? QStringLiteral("bank ") : QStringLiteral("banks ")) + listed(whole));
+    const EepromChunk &last = writes.at(stopped - 1);
+    if (last.bank == stoppedBank) {
+        const int end = last.address + int(last.data.size()) - 1;
+        items.append(QStringLiteral("bank %1 up to address ").arg(stoppedBank) + FormatBankAddress(stoppedBank, end));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped)
+{
+    const QString reason = stopped >= 0 && stopped < writes.size() ? NoWriteReplyReason(writes.at(stopped))
+                                                                   : QStringLiteral("ZP4 did not answer");
+    const QString written = WrittenBeforeStopText(writes, stopped);
+    if (written.isEmpty())
+        return reason + QStringLiteral(".\n\nConfiguration was not restored.");
+    return reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ") + written
+        + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
+}
+
+QString SerialNumbersDifferText(qint64 named, qint64 read)
+{
+    return QStringLiteral("ZP4 reported two different serial numbers (%1, then %2).")
+        .arg(FormatSerialNumber(named), FormatSerialNumber(read));
 }
 
 } // namespace SaveRestoreZP4Config

@@ -15,7 +15,7 @@
 //   contents = ReadConfigFile(path); refuse unless contents.ok();
 //   for each EepromChunk c of contents.writes, in order:
 //     reply = SendCommandGetResponse(FormatEWCommand(c.bank, c.address, c.data.size(), c.data));
-//     stop the restore with NoWriteReplyReason(c) unless EWReplyAnswered(reply).
+//     stop the restore with RestoreStoppedText(writes, i) unless EWReplyAnswered(reply).
 #include "config/ConfigFile.h"
 
 #include <QByteArray>
@@ -54,13 +54,27 @@ QString FormatBankAddress(int bank, int address);
 // The box of a read that failed every try: "*Unable to read EEPROM address 003.224".
 QString UnableToReadText(int bank, int address);
 
-// Whether the radio answered a write: a reply that begins with "EW" (letter
-// case ignored) and ends with ";". An empty reply (no answer within the wait)
-// or any other text is no answer.
+// Whether the radio answered a write: any reply that ends with ";" (its form
+// is the radio's own: an echo, or ";" alone). An empty reply (no answer
+// within the wait) or text without the closing ";" is no answer.
 bool EWReplyAnswered(QByteArrayView reply);
 
 // The reason logged when a write got no answer, naming the chunk's bank and
 // address, e.g. "ZP4 did not answer the write to EEPROM address 001.128".
 QString NoWriteReplyReason(const EepromChunk &chunk);
+
+// What was written before a restore stopped at writes[stopped]: whole banks,
+// and the bank of the stopped write as far as it got, e.g.
+// "banks 0 and 1, bank 2 up to address 002.127". Empty when nothing was.
+QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stopped);
+
+// The box of a restore that stopped at writes[stopped]: the reason, then
+// (after some writes were made) what was written and that the radio must be
+// switched off and on and the restore run again.
+QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped);
+
+// The reason a save gives when the serial number read for the file's
+// contents is not the one its name was made from.
+QString SerialNumbersDifferText(qint64 named, qint64 read);
 
 } // namespace SaveRestoreZP4Config

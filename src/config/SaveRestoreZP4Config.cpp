@@ -41,6 +41,9 @@ const QString kPowerCycleText = QStringLiteral("**TURN POWER OFF AND BACK ON**")
 
 const QString kNoSerialNumberText = QStringLiteral("ZP4 did not report its serial number.");
 
+// Reads of the serial number for line 6 before the save gives up on it.
+constexpr int kSerialConfirmReads = 2;
+
 DataIO *link() { return DataIO::endpoint(); }
 
 // Asks the radio for its serial number; true only when a number was read
@@ -179,21 +182,34 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
     return true;
 }
 
+// Line 6 comes from a query of its own, which must give the number the file
+// is named after: a backup carries one serial number, the radio's. A read
+// that differs (or cannot be read) is asked once more; when that one does not
+// agree either, the number is in doubt and nothing is saved.
+bool confirmSerialNumber(qint64 named, QString *reason)
+{
+    for (int read = 0; read < kSerialConfirmReads; ++read) {
+        if (readSerialNumber() && Globals::m_SerialNumber == named)
+            return true;
+    }
+    *reason = Globals::m_SerialNumberRead
+        ? SerialNumbersDifferText(named, Globals::m_SerialNumber)
+        : kNoSerialNumberText;
+    return false;
+}
+
 // Everything of a save after the dialog, with the file open aside; the file
 // is put in place only when it is complete.
-bool saveInto(QSaveFile &file, QString *reason)
+bool saveInto(QSaveFile &file, qint64 namedSerial, QString *reason)
 {
     ConfigFileHeader header;
     header.savedAt = Clock::currentDateTime();
     header.utilityVersion = AppShortVersion();
     header.firmwareRevision = Globals::m_strMcuRevision; // the save reads no revision
 
-    // Line 6 comes from a query of its own.
-    if (!readSerialNumber()) {
-        *reason = kNoSerialNumberText;
+    if (!confirmSerialNumber(namedSerial, reason))
         return false;
-    }
-    header.serialNumber = Globals::m_SerialNumber;
+    header.serialNumber = namedSerial;
 
     QByteArray eeprom;
     eeprom.reserve(kEepromSize);
@@ -223,20 +239,19 @@ bool saveInto(QSaveFile &file, QString *reason)
 // --- restore ---
 
 // Writes the chunks in order; stops at the first write the radio does not
-// answer and names it in reason.
-bool writeChunks(const QList<EepromChunk> &writes, QString *reason)
+// answer and returns its index (writes.size() when all were answered).
+qsizetype writeChunks(const QList<EepromChunk> &writes)
 {
     setProgressMaximum(kEepromSize);
-    for (const EepromChunk &chunk : writes) {
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        const EepromChunk &chunk = writes.at(i);
         const QByteArray command = FormatEWCommand(quint8(chunk.bank), quint8(chunk.address),
                                                    quint8(chunk.data.size()), chunk.data);
-        if (!EWReplyAnswered(exchange(command))) {
-            *reason = NoWriteReplyReason(chunk);
-            return false;
-        }
+        if (!EWReplyAnswered(exchange(command)))
+            return i;
         advanceProgress(int(chunk.data.size()));
     }
-    return true;
+    return writes.size();
 }
 
 bool finishRestore(bool ok, bool progressShown, const QString &reason = QString())
@@ -282,7 +297,8 @@ bool Save()
         Globals::SetStatusText(kNotSavedText + kNoSerialNumberText);
         return false;
     }
-    const QString suggested = TimeStampedFilename(now, Globals::m_SerialNumber);
+    const qint64 namedSerial = Globals::m_SerialNumber;
+    const QString suggested = TimeStampedFilename(now, namedSerial);
 
     const QString startPath = Globals::m_ConfigFolderPath.isEmpty()
         ? suggested
@@ -315,7 +331,7 @@ bool Save()
     prepareProgress(kSavingText, kSavingText);
 
     QString reason;
-    const bool saved = saveInto(file, &reason);
+    const bool saved = saveInto(file, namedSerial, &reason);
     if (!saved)
         file.cancelWriting(); // the old file, if any, stays as it was
     Globals::SetStatusText(saved ? kSavedText : kNotSavedText + reason);
@@ -361,9 +377,14 @@ bool Restore()
 
     Globals::SetStatusText(kRestoringText);
     progressLine(kRestoringText);
-    QString reason;
-    if (!writeChunks(contents.writes, &reason)) {
-        box(reason + QStringLiteral(".\n\n") + kNotRestoredText + QLatin1Char('.'));
+    const qsizetype stopped = writeChunks(contents.writes);
+    if (stopped < contents.writes.size()) {
+        // Part of the radio's memory may hold the file's bytes already: say
+        // which, and how to get the radio back to a known state.
+        box(RestoreStoppedText(contents.writes, stopped));
+        QString reason = NoWriteReplyReason(contents.writes.at(stopped));
+        if (const QString written = WrittenBeforeStopText(contents.writes, stopped); !written.isEmpty())
+            reason += QStringLiteral(" (already written: %1)").arg(written);
         return finishRestore(false, true, reason);
     }
 

@@ -55,6 +55,18 @@ void Echo(QTextEdit *terminal, const QString &text)
     Append(terminal, QStringLiteral("\n") + text, kEchoColour);
 }
 
+QString NotSentText(const QString &text, bool networked)
+{
+    return (networked ? QStringLiteral("Not sent (the RS232 Server is not connected): ")
+                      : QStringLiteral("Not sent (the serial port is not open): "))
+        + text;
+}
+
+void NotSent(QTextEdit *terminal, const QString &text, bool networked)
+{
+    Append(terminal, QStringLiteral("\n") + NotSentText(text, networked), kNotSentColour);
+}
+
 void ScrollToEnd(QTextEdit *terminal)
 {
     if (!terminal)
@@ -114,8 +126,13 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
         return true;
     }
     const QString line = TesterField->text() + keyText;
-    CommandTester::Echo(TesterTermField, line);
-    DataIO1->Write(CommandTester::CommandBytes(line));
+    if (DataIO1->Write(CommandTester::CommandBytes(line))) {
+        CommandTester::Echo(TesterTermField, line);
+    } else {
+        // The link is down (a serial server that closed the connection, a
+        // port that is not open): say so instead of showing it as sent.
+        CommandTester::NotSent(TesterTermField, line, Globals::m_Networked);
+    }
     CommandTester::ScrollToEnd(TesterTermField);
     TesterField->setText(QString());
     return true;

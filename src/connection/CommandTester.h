@@ -17,6 +17,8 @@ namespace CommandTester {
 inline const QColor kEchoColour = QColor(0, 136, 0);
 // Colour of what the radio sends.
 inline const QColor kReceivedColour = QColor(0, 0, 0);
+// Colour of the note that a command was not sent.
+inline const QColor kNotSentColour = QColor(192, 0, 0);
 
 // Status line when a command is refused because an exchange with the radio is
 // running (its reply must not be disturbed).
@@ -31,6 +33,11 @@ extern qsizetype TerminalLimit;
 void Append(QTextEdit *terminal, const QString &text, const QColor &colour);
 // A line end, then text in the echo colour, at the end of the terminal.
 void Echo(QTextEdit *terminal, const QString &text);
+// The note for a command the link did not take: "Not sent (...): " + text.
+QString NotSentText(const QString &text, bool networked);
+// A line end, then that note in its colour, at the end of the terminal: a
+// command that did not go out is never shown as sent.
+void NotSent(QTextEdit *terminal, const QString &text, bool networked);
 // Brings the end of the terminal's text into view.
 void ScrollToEnd(QTextEdit *terminal);
 

@@ -6,6 +6,7 @@
 #include "editors/BannerWindow.h"
 #include "editors/CWMemoryEdit.h"
 #include "link/DataIO.h"
+#include "platform/Modal.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -44,8 +45,25 @@ using ConfigTabButtons::PanelDisabled;
 // Save, restore and the banner editor run to their end inside the handler and
 // let events run meanwhile: closing the main window or quitting waits until
 // they have ended.
+//
+// The link belongs to one radio action at a time. A button pressed while
+// another action runs (the buttons stay usable while, say, "Test
+// Communications" waits for a reply) is refused with a beep before it touches
+// the link: its flush would throw away the reply the other action waits for.
+namespace {
+bool refusedWhileBusy(const Window1Class *window)
+{
+    if (!window->OperationRunning())
+        return false;
+    Modal::beep();
+    return true;
+}
+} // namespace
+
 void Window1Class::SaveConfigButton_Action()
 {
+    if (refusedWhileBusy(this))
+        return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
@@ -55,6 +73,8 @@ void Window1Class::SaveConfigButton_Action()
 
 void Window1Class::RestoreConfigButton_Action()
 {
+    if (refusedWhileBusy(this))
+        return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
@@ -63,6 +83,8 @@ void Window1Class::RestoreConfigButton_Action()
 
 void Window1Class::EditBannerButton_Action()
 {
+    if (refusedWhileBusy(this))
+        return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
     BannerWindow()->ShowModal();
@@ -70,6 +92,8 @@ void Window1Class::EditBannerButton_Action()
 
 void Window1Class::EditCWMemoriesButton_Action()
 {
+    if (refusedWhileBusy(this))
+        return;
     const PanelDisabled lock(TabPanel1);
     CWMemoryEdit()->Show();
 }

@@ -22,9 +22,11 @@ void Window1Class::ProcessCommandMacro(int index)
     }
     // The command goes out exactly as stored: nothing added, nothing trimmed.
     const QString command = mCommandMacroCommandText.at(index);
-    CommandTester::Echo(TesterTermField, command);
+    if (DataIO1->Write(command.toUtf8()))
+        CommandTester::Echo(TesterTermField, command);
+    else
+        CommandTester::NotSent(TesterTermField, command, Globals::m_Networked);
     CommandTester::ScrollToEnd(TesterTermField);
-    DataIO1->Write(command.toUtf8());
 }
 
 void Window1Class::EditMacrosButton_Action()

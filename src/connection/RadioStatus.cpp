@@ -149,7 +149,7 @@ void Window1Class::TestCommunicationsButton_Action()
 {
     // Pressed while the radio is being asked something already (the button
     // works while a wait lets events run): not a second conversation.
-    if (m_radioCheckRunning || DataIO1->exchangeInProgress()) {
+    if (m_radioCheckRunning || OperationRunning()) {
         Modal::beep();
         return;
     }

@@ -30,6 +30,16 @@ QString Hex2(qint64 value)
 
 namespace SaveRestoreZP4Config {
 
+qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received)
+{
+    if (HexDigits::startsWithNoCase(cmd, "EW"))
+        return 0;
+    qsizetype stray = 0;
+    while (stray < received.size() && received.at(stray) == ';')
+        ++stray;
+    return stray;
+}
+
 QByteArray SendCommandGetResponse(const QByteArray &cmd)
 {
     DataIO *io = DataIO::endpoint();
@@ -39,8 +49,11 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd)
     io->Flush();
     io->Write(cmd);
     for (int poll = 0; poll < kPolls; ++poll) {
-        if (io->LookAhead().endsWith(';'))
-            return io->ReadAll();
+        const QByteArray waiting = io->LookAhead();
+        if (waiting.endsWith(';') && waiting.size() > StrayReplyLength(cmd, waiting)) {
+            const QByteArray received = io->ReadAll();
+            return received.mid(StrayReplyLength(cmd, received));
+        }
         if (Events::quitting())
             break;
         Events::doEvents(kPollMs);

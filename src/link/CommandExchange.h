@@ -17,8 +17,18 @@ namespace SaveRestoreZP4Config {
 // Flushes the radio link, sends the command and waits (letting events run,
 // 10 ms per poll, 201 polls) for input that ends in ";". Returns all input
 // received up to then, or empty on time-out (or when refused because another
-// exchange is waiting right now).
+// exchange is waiting right now). Stray ";" in front of the reply (see
+// StrayReplyLength) neither end the wait nor come back with the reply.
 QByteArray SendCommandGetResponse(const QByteArray &cmd);
+
+// How many leading bytes of received text are left over from an earlier
+// reply rather than the start of the reply to cmd: the ";" in front of any
+// other text. A reply that was read short (a read that stops at its minimum
+// length) leaves its ";" behind, and on a line that delivers byte by byte it
+// can arrive after the next command went out. The reply to every command but
+// "EW" carries text before its ";" (it echoes the mnemonic), so such a ";"
+// cannot be it; the reply to "EW" is the radio's own and may be ";" alone.
+qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received);
 
 QByteArray FormatERCommand(quint8 bank, quint8 address, quint8 count);
 // Uses data[0] .. data[count - 1]; empty when data holds fewer than count bytes.

@@ -133,21 +133,26 @@ void DataIO::flushAfterRead(QIODevice *input)
 
 // ---- operations ----
 
-void DataIO::Write(const QByteArray &data)
+bool DataIO::Write(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return;
     if (Globals::m_Networked) {
         if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
-            return; // not connected: the bytes are lost, as callers expect
-        m_socket->write(data);
+            return false; // not connected: the bytes are lost
+        if (data.isEmpty())
+            return true;
+        if (m_socket->write(data) != data.size())
+            return false;
         pushOutput(m_socket);
-        return;
+        return m_socket->state() == QAbstractSocket::ConnectedState;
     }
     if (!m_serial || !m_serial->isOpen())
-        return;
-    m_serial->write(data);
+        return false;
+    if (data.isEmpty())
+        return true;
+    if (m_serial->write(data) != data.size())
+        return false;
     pushOutput(m_serial);
+    return true;
 }
 
 void DataIO::applyRequestToSend()

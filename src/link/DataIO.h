@@ -32,9 +32,11 @@ public:
     bool RequestToSend = false;  // RTS line state applied by Open and Reset
     qint64 Baud = 0;             // speed code for Reset: 6 = 4800, 8 = 9600, 10 = 19200, 12 = 38400
 
-    // Sends the bytes at once. In network mode they are dropped silently
-    // unless the socket is connected.
-    void Write(const QByteArray &data);
+    // Sends the bytes at once. In network mode they are dropped unless the
+    // socket is connected. True when they went out: false when the port is
+    // not open, the socket not connected (the server dropped the connection)
+    // or the write failed. Callers that wait for a reply may ignore it.
+    bool Write(const QByteArray &data);
     // Serial: opens SerialPort at 9600 baud (RTS best effort). Network:
     // connects to Globals::m_IP:m_PortNum, waiting at most connectTimeoutMs;
     // on failure shows "RS232 Server not found on IP:PORT" / "Socket Error: N".

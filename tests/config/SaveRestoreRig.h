@@ -118,13 +118,16 @@ inline void install(Answers &a)
 
 // The test radio as a freshly started program finds it: serial 815,
 // revision 01.07, banks 0 to 3 holding the pattern, identified through the
-// usual refresh (which reads the revision and the serial number).
+// usual refresh (which reads the revision and the serial number). With
+// lineRate it sends byte by byte at 9600 baud, as a real line does.
 struct Rig {
-    explicit Rig(LinkFixture::Transport transport, bool mainFirmware = true) : link(transport)
+    explicit Rig(LinkFixture::Transport transport, bool mainFirmware = true, bool lineRate = false)
+        : link(transport)
     {
         link.radio.setSerial("00815");
         link.radio.setRevision("01.07");
         link.radio.fillPattern();
+        link.radio.setLineRate(lineRate);
         if (!mainFirmware)
             link.radio.setMode(FakeRadio::Mode::BootLoader);
         ok = link.ok() && (RadioState::Refresh(0) == mainFirmware);
@@ -135,6 +138,18 @@ struct Rig {
     LinkFixture link;
     bool ok = false;
 };
+
+// QTest data: the columns "transport" and "lineRate", a row for each
+// transport with whole replies and one with replies at the line rate.
+inline void addTransportAndLineRateRows()
+{
+    QTest::addColumn<int>("transport");
+    QTest::addColumn<bool>("lineRate");
+    QTest::newRow("pty") << int(LinkFixture::Pty) << false;
+    QTest::newRow("tcp") << int(LinkFixture::Tcp) << false;
+    QTest::newRow("pty, 9600 baud") << int(LinkFixture::Pty) << true;
+    QTest::newRow("tcp, 9600 baud") << int(LinkFixture::Tcp) << true;
+}
 
 // Common per-test set-up: a clean state, the main window (built before any
 // link so the test's endpoint is the live one), an empty log, a fixed clock.

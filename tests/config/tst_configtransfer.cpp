@@ -82,14 +82,45 @@ private slots:
         }
     }
 
+    // The reply's form is the radio's own: any text ending in ";" answers.
     void ewReplies()
     {
         QVERIFY(EWReplyAnswered("EW03C040;"));
         QVERIFY(EWReplyAnswered("ew03c040;"));
+        QVERIFY(EWReplyAnswered(";"));
+        QVERIFY(EWReplyAnswered("?;"));
         QVERIFY(!EWReplyAnswered(""));          // silent radio
         QVERIFY(!EWReplyAnswered("EW03C040"));  // cut off
-        QVERIFY(!EWReplyAnswered("?;"));        // refused command
-        QVERIFY(!EWReplyAnswered("ER000020;")); // answer to something else
+        QVERIFY(!EWReplyAnswered("EW03;C040")); // cut off after an inner ";"
+    }
+
+    // What a restore that stopped says was written before the stop.
+    void writtenBeforeStop_data()
+    {
+        QTest::addColumn<int>("stopped");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first write") << 0 << "";
+        QTest::newRow("inside bank 0") << 2 << "bank 0 up to address 000.127";
+        QTest::newRow("at bank 1") << 4 << "bank 0";
+        QTest::newRow("inside bank 1") << 5 << "bank 0, bank 1 up to address 001.063";
+        QTest::newRow("at bank 2") << 8 << "banks 0 and 1";
+        QTest::newRow("last write") << 15 << "banks 0, 1 and 2, bank 3 up to address 003.191";
+    }
+    void writtenBeforeStop()
+    {
+        QFETCH(int, stopped);
+        QFETCH(QString, written);
+        QList<EepromChunk> writes;
+        for (int bank = 0; bank < 4; ++bank)
+            for (int address = 0; address < 256; address += 64)
+                writes.append(EepromChunk{bank, address, QByteArray(64, '\0')});
+        QCOMPARE(WrittenBeforeStopText(writes, stopped), written);
+        const QString reason = NoWriteReplyReason(writes.at(stopped));
+        QCOMPARE(RestoreStoppedText(writes, stopped),
+                 written.isEmpty()
+                     ? reason + QStringLiteral(".\n\nConfiguration was not restored.")
+                     : reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
+                           + written + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again."));
     }
 
     void texts()

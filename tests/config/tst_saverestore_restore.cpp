@@ -86,11 +86,12 @@ private slots:
     // A file saved from the radio, written back after its EEPROM changed:
     // sixteen 64-byte writes, bank by bank at 00, 40, 80 and C0, the radio
     // then holds the file's bytes, and the power-cycle notice is shown.
-    void restoresSavedFile_data() { LinkFixture::addTransportRows(); }
+    void restoresSavedFile_data() { addTransportAndLineRateRows(); }
     void restoresSavedFile()
     {
         QFETCH(int, transport);
-        Rig rig{LinkFixture::Transport(transport)};
+        QFETCH(bool, lineRate);
+        Rig rig{LinkFixture::Transport(transport), true, lineRate};
         QVERIFY(rig.ok);
         Answers answers;
         answers.saveAs = pathOf(QStringLiteral("backup.ZP4Config"));
@@ -309,25 +310,76 @@ private slots:
         QVERIFY(!ProgressWinClass::openWindow());
     }
 
-    // A write the radio does not answer (silence, or a refusal) stops the
-    // restore there: the log and a box name the chunk, no later chunk is
-    // sent, and no power-cycle notice claims a restore.
-    void unansweredWriteStops_data()
+    // The reply to "EW" is the radio's own: any text ending in ";" answers
+    // a write, ";" alone and a refusal-looking "?;" included.
+    void anyReplyEndingInSemicolonAnswersAWrite_data()
     {
         QTest::addColumn<int>("transport");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("pty, silent") << int(LinkFixture::Pty) << QByteArray();
-        QTest::newRow("tcp, refused") << int(LinkFixture::Tcp) << QByteArray("?;");
+        QTest::newRow("pty, ; alone") << int(LinkFixture::Pty) << QByteArray(";");
+        QTest::newRow("tcp, ; alone") << int(LinkFixture::Tcp) << QByteArray(";");
+        QTest::newRow("tcp, OK;") << int(LinkFixture::Tcp) << QByteArray("OK;");
+        QTest::newRow("pty, ?;") << int(LinkFixture::Pty) << QByteArray("?;");
     }
-    void unansweredWriteStops()
+    void anyReplyEndingInSemicolonAnswersAWrite()
     {
         QFETCH(int, transport);
         QFETCH(QByteArray, reply);
         Rig rig{LinkFixture::Transport(transport)};
         QVERIFY(rig.ok);
-        rig.link.radio.setCommandHook([reply](const QByteArray &command) -> std::optional<QByteArray> {
-            if (command.startsWith("EW0140"))
-                return reply;
+        FakeRadio *radio = &rig.link.radio;
+        rig.link.radio.setCommandHook([radio, reply](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW"))
+                return std::nullopt;
+            radio->answer(command); // the write itself
+            return reply;
+        });
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+
+        QVERIFY(SaveRestoreZP4Config::Restore());
+
+        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()));
+        QCOMPARE(rig.banks(), otherEeprom());
+        QVERIFY(answers.boxes.isEmpty());
+        QCOMPARE(answers.notices, QStringList{kPowerCycle});
+        QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
+    }
+
+    // A write the radio does not answer stops the restore there: the log and
+    // a box name the chunk, no later chunk is sent, and no power-cycle notice
+    // claims a restore. When earlier writes went in, the box says which
+    // banks hold the file's bytes now and what to do: switch the radio off
+    // and on and run the restore again.
+    void unansweredWriteStops_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<QByteArray>("stopAt");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("pty, at bank 1") << int(LinkFixture::Pty) << QByteArray("EW0100") << 5 << "001.000" << "bank 0";
+        QTest::newRow("tcp, inside bank 1") << int(LinkFixture::Tcp) << QByteArray("EW0140") << 6 << "001.064"
+                                            << "bank 0, bank 1 up to address 001.063";
+        QTest::newRow("tcp, at bank 3") << int(LinkFixture::Tcp) << QByteArray("EW0300") << 13 << "003.000"
+                                        << "banks 0, 1 and 2";
+        QTest::newRow("pty, first write") << int(LinkFixture::Pty) << QByteArray("EW0000") << 1 << "000.000"
+                                          << QString();
+    }
+    void unansweredWriteStops()
+    {
+        QFETCH(int, transport);
+        QFETCH(QByteArray, stopAt);
+        QFETCH(int, sent);
+        QFETCH(QString, address);
+        QFETCH(QString, written);
+        Rig rig{LinkFixture::Transport(transport)};
+        QVERIFY(rig.ok);
+        rig.link.radio.setCommandHook([stopAt](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command.startsWith(stopAt))
+                return QByteArray(); // silent
             return std::nullopt;
         });
         QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
@@ -335,16 +387,25 @@ private slots:
         answers.open = pathOf(QStringLiteral("good.ZP4Config"));
         install(answers);
 
-        QVERIFY(!SaveRestoreZP4Config::Restore());
+        QVERIFY(!SaveRestoreZP4Config::Restore()); // after about 2 s without a reply
 
-        const QString reason = QStringLiteral("ZP4 did not answer the write to EEPROM address 001.064");
-        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()).mid(0, 6));
-        QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.")});
+        const QString reason = QStringLiteral("ZP4 did not answer the write to EEPROM address ") + address;
+        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()).mid(0, sent));
+        if (written.isEmpty()) {
+            QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.")});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason);
+        } else {
+            QCOMPARE(answers.boxes,
+                     QStringList{reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
+                                 + written
+                                 + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.")});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason
+                                            + QStringLiteral(" (already written: ") + written + QLatin1Char(')'));
+        }
         QVERIFY(answers.notices.isEmpty());
-        QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason);
-        QCOMPARE(rig.bank(0), otherEeprom().mid(0, 256));
-        QCOMPARE(rig.bank(1).mid(0, 64), otherEeprom().mid(256, 64));
-        QCOMPARE(rig.bank(1).mid(64), patternEeprom().mid(256 + 64, 192));
+        const int bytesWritten = (sent - 1) * 64;
+        QCOMPARE(rig.banks().left(bytesWritten), otherEeprom().left(bytesWritten));
+        QCOMPARE(rig.banks().mid(bytesWritten + 64), patternEeprom().mid(bytesWritten + 64));
         QVERIFY(!ProgressWinClass::openWindow());
     }
 };

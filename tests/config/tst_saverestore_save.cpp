@@ -74,11 +74,12 @@ private slots:
     // The whole save: the suggested name in the configuration folder, the
     // file exactly as written by hand here, the radio traffic in order and
     // the log lines.
-    void savesByteExactFile_data() { LinkFixture::addTransportRows(); }
+    void savesByteExactFile_data() { addTransportAndLineRateRows(); }
     void savesByteExactFile()
     {
         QFETCH(int, transport);
-        Rig rig{LinkFixture::Transport(transport)};
+        QFETCH(bool, lineRate);
+        Rig rig{LinkFixture::Transport(transport), true, lineRate};
         QVERIFY(rig.ok);
         Answers answers;
         answers.saveAs = pathOf(kName);
@@ -192,6 +193,64 @@ private slots:
                                           QStringLiteral("Configuration was saved")}));
         progress->CloseIt->click();
         QVERIFY(!ProgressWinClass::openWindow());
+    }
+
+    // The serial number of line 6 is read again and must be the one the
+    // file is named after: a differing read is asked once more, and when
+    // that one differs too the save is refused. A backup never carries two
+    // serial numbers.
+    void serialNumberReadsMustAgree_data()
+    {
+        QTest::addColumn<QByteArrayList>("replies"); // to the 2nd, 3rd, ... "SN;"
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("queries");
+        QTest::newRow("second garbled, third right")
+            << QByteArrayList{"SN10815;"} << true << QString() << 3;
+        QTest::newRow("second unreadable, third right")
+            << QByteArrayList{"SN0#815;"} << true << QString() << 3;
+        QTest::newRow("second and third garbled")
+            << QByteArrayList{"SN10815;", "SN10815;"} << false
+            << "ZP4 reported two different serial numbers (00815, then 10815)." << 3;
+        QTest::newRow("second garbled, third unreadable")
+            << QByteArrayList{"SN10815;", "SN?????;"} << false << "ZP4 did not report its serial number." << 3;
+    }
+    void serialNumberReadsMustAgree()
+    {
+        QFETCH(QByteArrayList, replies);
+        QFETCH(bool, saved);
+        QFETCH(QString, reason);
+        QFETCH(int, queries);
+        Rig rig{LinkFixture::Tcp};
+        QVERIFY(rig.ok);
+        auto count = std::make_shared<std::atomic<int>>(0);
+        rig.link.radio.setCommandHook([count, replies](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command != "SN;")
+                return std::nullopt;
+            const int query = ++*count; // 1 is the one the name is made from
+            if (query >= 2 && query - 2 < replies.size())
+                return replies.at(query - 2);
+            return std::nullopt;
+        });
+        Answers answers;
+        answers.saveAs = pathOf(kName); // the suggested name: SN00815...
+        install(answers);
+
+        QCOMPARE(SaveRestoreZP4Config::Save(), saved);
+
+        QCOMPARE(answers.dialogs.size(), 1);
+        QVERIFY(answers.dialogs.first().contains(kName));
+        QCOMPARE(rig.link.radio.commands().count("SN;"), queries);
+        if (saved) {
+            const QByteArray file = readFile(pathOf(kName));
+            QCOMPARE(file, fileWithCrc(fileLines(patternEeprom())));
+            QVERIFY(file.contains("ZP4 Serial Number = 00815\r\n"));
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was saved"));
+        } else {
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not saved - ") + reason);
+            QVERIFY(folderEntries(folder()).isEmpty());
+            QCOMPARE(withoutPrefix(rig.link.radio.commands(), "SN;"), QList<QByteArray>{});
+        }
     }
 
     // Refused before the dialog opens: nothing asked, nothing read, no file.

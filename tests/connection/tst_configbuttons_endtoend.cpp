@@ -205,7 +205,7 @@ private slots:
         QTest::newRow("save, pty") << int(Pty) << "save" << "";
         QTest::newRow("save, tcp, a chunk fails six times") << int(Tcp) << "save" << "chunk";
         QTest::newRow("restore, tcp") << int(Tcp) << "restore" << "";
-        QTest::newRow("restore, pty, a write refused") << int(Pty) << "restore" << "write";
+        QTest::newRow("restore, pty, a write unanswered") << int(Pty) << "restore" << "write";
     }
     void buttonRunsTheRealTool()
     {
@@ -230,7 +230,7 @@ private slots:
         if (fault == QLatin1String("write"))
             bench.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
                 if (command.startsWith("EW0140"))
-                    return QByteArray("?;"); // refused (silence costs the full wait)
+                    return QByteArray(); // silent: about 2 s without a reply
                 return std::nullopt;
             });
         const QString folder = QDir(bench.configFolder()).absolutePath() + QLatin1Char('/');
@@ -285,10 +285,13 @@ private slots:
                 QCOMPARE(commands.size(), 6);
                 QCOMPARE(answers.boxes, QStringList{QStringLiteral(
                                             "ZP4 did not answer the write to EEPROM address 001.064.\n\n"
-                                            "Configuration was not restored.")});
+                                            "Configuration was restored only in part. Already written: bank 0, "
+                                            "bank 1 up to address 001.063.\n\n"
+                                            "Switch the ZP4 off and back on, then run the restore again.")});
                 QVERIFY(answers.notices.isEmpty());
                 QCOMPARE(last, QStringLiteral("Configuration was not restored - ZP4 did not answer the write to "
-                                              "EEPROM address 001.064"));
+                                              "EEPROM address 001.064 (already written: bank 0, bank 1 up to "
+                                              "address 001.063)"));
             } else {
                 QCOMPARE(commands.size(), 16);
                 QCOMPARE(commands.last().left(8), QByteArray("EW03C040"));

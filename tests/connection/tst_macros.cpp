@@ -112,6 +112,7 @@ private slots:
 
     void echoKeepsTheUsersSelection()
     {
+        QVERIFY(link.open(w, false));
         CommandTester::Append(w->TesterTermField, QStringLiteral("RV01.07;"), Qt::black);
         QTextCursor selection(w->TesterTermField->document());
         selection.setPosition(2);

@@ -3,6 +3,7 @@
 // and over TCP on 127.0.0.1.
 #include "ConnectionTestSupport.h"
 
+#include "connection/ConfigTabButtons.h"
 #include "connection/RadioStatus.h"
 #include "dialogs/MyMsgBoxWin.h"
 
@@ -309,6 +310,66 @@ private slots:
         QVERIFY(!radio.waitForCommands(4, 300));
         QCOMPARE(radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
         QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.07"));
+    }
+
+    // Save and Restore pressed while "Test Communications" waits for the
+    // serial number, with half of the reply already in: both refused with a
+    // beep before they touch the link, and the check gets its whole reply.
+    void configButtonsWhileTestCommunicationsWaits_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("pty") << false;
+        QTest::newRow("tcp") << true;
+    }
+    void configButtonsWhileTestCommunicationsWaits()
+    {
+        QFETCH(bool, tcp);
+        FakeRadio radio;
+        QVERIFY(tcp ? radio.startTcp() : radio.startPty());
+        radio.setSerial("00042");
+        FakeRadio *r = &radio;
+        radio.setCommandHook([r](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command != "SN;")
+                return std::nullopt;
+            r->sendUnsolicited("SN0");
+            r->sendUnsolicited("0042;", 300);
+            return QByteArray();
+        });
+        Desk desk;
+        Window1Class *w = ConnectedWindow(radio);
+        int toolRuns = 0;
+        const auto tool = [&] {
+            ++toolRuns;
+            return true;
+        };
+        ConfigTabButtons::setTools({tool, tool});
+        QElapsedTimer sinceQuery;
+        bool pressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, w, [&] {
+            if (pressed || !radio.commands().contains("SN;"))
+                return;
+            if (!sinceQuery.isValid())
+                sinceQuery.start();
+            if (sinceQuery.elapsed() < 100)
+                return;
+            pressed = true;
+            w->SaveConfigButton_Action();
+            w->RestoreConfigButton_Action();
+        });
+        poll.start(5);
+        w->TestCommunicationsButton->click();
+        poll.stop();
+        ConfigTabButtons::setTools({});
+
+        QVERIFY(pressed);
+        QCOMPARE(desk.rec->beeps, 2);
+        QCOMPARE(toolRuns, 0);
+        QVERIFY(Globals::m_SerialNumberRead);
+        QCOMPARE(Globals::m_SerialNumber, qint64(42));
+        QVERIFY2(w->windowTitle().contains(QStringLiteral(" - S/N 00042 on ")), qPrintable(w->windowTitle()));
+        QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.07"));
+        QVERIFY(w->TabPanel1->isEnabled());
     }
 
     // ---- the revision check ----

@@ -193,6 +193,7 @@ private slots:
 
     void echoGoesToTheEnd()
     {
+        QVERIFY(link.open(w, false));
         CommandTester::Append(w->TesterTermField, QStringLiteral("RV01.07;\nSN01234;"), Qt::black);
         QTextCursor selection(w->TesterTermField->document());
         selection.setPosition(0);
@@ -208,6 +209,7 @@ private slots:
 
     void clearEmptiesTheTerminal()
     {
+        QVERIFY(link.open(w, false));
         w->ClearTextButton->click();
         QCOMPARE(terminal(), QString());
         w->TesterTermField->setPlainText(QStringLiteral("RV01.07;"));
@@ -217,6 +219,39 @@ private slots:
         QCOMPARE(w->TesterField->text(), QStringLiteral("ab"));
         QTest::keyClick(w->TesterField, ';');
         QCOMPARE(terminal(), QStringLiteral("\nab;"));
+    }
+
+    // A command the link did not take (the serial server closed the
+    // connection, the port is not open) is not shown as sent: the terminal
+    // says it was not sent, typed or from a macro.
+    void droppedLinkIsNotHidden_data() { addTransports(); }
+    void droppedLinkIsNotHidden()
+    {
+        QFETCH(int, transport);
+        openLink();
+        FakeRadio &radio = *link.radio;
+        radio.setReply("RV;", QByteArray());
+        w->mCommandMacroCommandText = QStringList(16, QString());
+        w->mCommandMacroCommandText[4] = QStringLiteral("FA;");
+        if (transport == 1) {
+            radio.disconnectClient();
+            QTRY_COMPARE(w->NetworkSocket->state(), QAbstractSocket::UnconnectedState);
+        } else {
+            w->Serial1->close();
+        }
+        const QString why = transport == 1 ? QStringLiteral("the RS232 Server is not connected")
+                                           : QStringLiteral("the serial port is not open");
+        type(QStringLiteral("RV"));
+        QTest::keyClick(w->TesterField, ';');
+        w->ProcessCommandMacro(4);
+        QCOMPARE(terminal(), QStringLiteral("\nNot sent (%1): RV;\nNot sent (%1): FA;").arg(why));
+        QCOMPARE(w->TesterField->text(), QString());
+        const QTextBlock first = w->TesterTermField->document()->firstBlock().next();
+        for (int i = 0; i < first.length() - 1; ++i)
+            QVERIFY(ColourAt(w->TesterTermField, first.position() + i) != kGreen);
+        QCOMPARE(ColourAt(w->TesterTermField, first.position()), CommandTester::kNotSentColour);
+        QTest::qWait(50);
+        QCOMPARE(radio.rawReceived(), QByteArray());
     }
 
     // ---- what the radio sends ----

@@ -102,6 +102,72 @@ private slots:
         QVERIFY(ParseResponse(0, 2, 0, er, reply));
     }
 
+    // A ";" that ends an earlier reply read short can arrive after the next
+    // command went out (on a line that delivers byte by byte). It is not the
+    // answer to a command whose reply carries text, and does not come back
+    // with it; the reply to "EW" may be ";" alone.
+    void strayEndOfEarlierReply_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("expected");
+        for (const int transport : {int(LinkFixture::Pty), int(LinkFixture::Tcp)}) {
+            const QByteArray name = transport == LinkFixture::Pty ? "pty, " : "tcp, ";
+            QTest::newRow(name + "SN after a late ;") << transport << QByteArray("SN;") << QByteArray(";")
+                                                    << QByteArray("SN01234;") << QByteArray("SN01234;");
+            QTest::newRow(name + "ER after two") << transport << QByteArray("ER000002FE;") << QByteArray(";;")
+                                                 << QByteArray("ER000002FFFF00;") << QByteArray("ER000002FFFF00;");
+            QTest::newRow(name + "EW answered by ; alone")
+                << transport << QByteArray("EW00000100FF;") << QByteArray() << QByteArray(";") << QByteArray(";");
+        }
+    }
+    void strayEndOfEarlierReply()
+    {
+        QFETCH(int, transport);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, stray);
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, expected);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        FakeRadio *radio = &link.radio;
+        // The stray text goes out as soon as the command is in, the reply
+        // 60 ms later.
+        radio->setCommandHook([radio, command, stray, reply](const QByteArray &received) -> std::optional<QByteArray> {
+            if (received != command)
+                return std::nullopt;
+            if (!stray.isEmpty())
+                radio->sendUnsolicited(stray);
+            radio->sendUnsolicited(reply, 60);
+            return QByteArray();
+        });
+        QCOMPARE(SendCommandGetResponse(command), expected);
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{command});
+    }
+
+    void strayReplyLength_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("stray");
+        QTest::newRow("nothing") << QByteArray("SN;") << QByteArray() << 0;
+        QTest::newRow("reply") << QByteArray("SN;") << QByteArray("SN01234;") << 0;
+        QTest::newRow("one ;") << QByteArray("SN;") << QByteArray(";SN01234;") << 1;
+        QTest::newRow("; alone") << QByteArray("OM;") << QByteArray(";") << 1;
+        QTest::newRow("inner ; kept") << QByteArray("SN;") << QByteArray("?;SN01234;") << 0;
+        QTest::newRow("EW: ; is a reply") << QByteArray("EW000001FFFF;") << QByteArray(";") << 0;
+        QTest::newRow("ew in lower case") << QByteArray("ew000001ffff;") << QByteArray(";;") << 0;
+    }
+    void strayReplyLength()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, received);
+        QFETCH(int, stray);
+        QCOMPARE(StrayReplyLength(command, received), qsizetype(stray));
+    }
+
     void serialNumberRead()
     {
         LinkFixture link{LinkFixture::Tcp};

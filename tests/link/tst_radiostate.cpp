@@ -49,6 +49,52 @@ private slots:
         QCOMPARE(link.radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
     }
 
+    // The grouping that read serial numbers as 00000: the identification
+    // stops at "ZP4" and its ";" comes later, in front of the revision reply;
+    // the revision read stops at ";RV01.07" (its minimum length) and the
+    // revision's own ";" arrives only after "SN;" has gone out. That late ";"
+    // is not the serial number's reply.
+    void refreshWithLateSemicolons_data() { LinkFixture::addTransportRows(); }
+    void refreshWithLateSemicolons()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        FakeRadio *radio = &link.radio;
+        radio->setCommandHook([radio](const QByteArray &command) -> std::optional<QByteArray> {
+            const QByteArray text = command == "I;" ? "ZP4" : command == "RV;" ? "RV01.07" : "";
+            if (text.isEmpty())
+                return std::nullopt;
+            radio->sendUnsolicited(text);
+            radio->sendUnsolicited(";", command == "I;" ? 40 : 100); // the revision's well after its text
+            return QByteArray();
+        });
+        QVERIFY(RadioState::Refresh(0));
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
+        QCOMPARE(Globals::m_strMcuRevision, QStringLiteral("01.07"));
+        QVERIFY(Globals::m_SerialNumberRead);
+        QCOMPARE(Globals::m_SerialNumber, qint64(1234));
+    }
+
+    // Against a radio that sends byte by byte at 9600 baud, every refresh
+    // reads the revision and the serial number, whatever the grouping.
+    void refreshAtLineRate_data() { LinkFixture::addTransportRows(); }
+    void refreshAtLineRate()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        link.radio.setLineRate(true);
+        for (int run = 0; run < 10; ++run) {
+            Globals::m_SerialNumber = 0;
+            Globals::m_strMcuRevision.clear();
+            QVERIFY(RadioState::Refresh(0));
+            QCOMPARE(Globals::m_strMcuRevision, QStringLiteral("01.07"));
+            QVERIFY2(Globals::m_SerialNumberRead, qPrintable(QStringLiteral("run %1").arg(run)));
+            QCOMPARE(Globals::m_SerialNumber, qint64(1234));
+        }
+    }
+
     // Boot loader: three identifications about 500 ms apart, no queries.
     void refreshBootLoader()
     {
