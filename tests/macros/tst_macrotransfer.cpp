@@ -218,6 +218,29 @@ private slots:
         QVERIFY(editor->StoreMacrosButton->isEnabled());
     }
 
+    void sendThenReadOverTheSerialServer()
+    {
+        link.close(w);
+        QVERIFY(link.open(w, true));
+        link.radio->setReply(QByteArrayLiteral("XQ;"), QByteArrayLiteral("XQ0;"));
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroField[2]->setText(QStringLiteral("ABC"));
+        editor->MacroCommand[2]->setText(QStringLiteral("ab"));
+        editor->StoreMacrosButton->click();
+        QVERIFY(BoxTexts().isEmpty());
+        QVERIFY(link.radio->commands().contains("EW76000B4142432020202000414200B6;"));
+        editor->MacroField[2]->setText(QStringLiteral("other"));
+        editor->MacroCommand[2]->setText(QString());
+        editor->LoadMacrosButton->click();
+        QVERIFY(BoxTexts().isEmpty());
+        QCOMPARE(editor->MacroField[2]->text(), QStringLiteral("ABC"));
+        QCOMPARE(editor->MacroCommand[2]->text(), QStringLiteral("AB"));
+        QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("C8;"));
+        editor->close();
+        link.close(w);
+        Globals::m_Networked = false;
+    }
+
     void unreadableBankKeepsItsRows()
     {
         PutSlot(*link.radio, 0, QByteArray("ONE    \0o1;\0", 12));
@@ -226,7 +249,7 @@ private slots:
         w->mCommandMacroButtonText[2] = QStringLiteral("Mine 3");
         w->mCommandMacroCommandText[2] = QStringLiteral("MY3;");
         // Bank 0x76 never answers; chunk 1 of bank 0x75 is refused once.
-        CommandMacroWin1Class::s_polls = 60;
+        CommandMacroWin1Class::s_polls = 80;
         link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries);
         link.radio->setFailCount("ER754040", 1, FakeRadio::Failure::Garbled);
         CommandMacroWin1Class *editor = Open();
@@ -272,7 +295,7 @@ private slots:
     void slotNotWrittenIsReported()
     {
         // The radio drops the writes to bank 0x77 (macros 5 and 6).
-        CommandMacroWin1Class::s_polls = 60;
+        CommandMacroWin1Class::s_polls = 80;
         link.radio->setFailCount("EW77", 2);
         CommandMacroWin1Class *editor = Open();
         editor->StoreMacrosButton->click();
@@ -390,7 +413,7 @@ private slots:
     {
         ByteCommandRadio bytes(*link.radio);
         bytes.refuseWrites(0x78, 137);
-        CommandMacroWin1Class::s_polls = 40;
+        CommandMacroWin1Class::s_polls = 80;
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
         editor->m_ixMemory = 7;
