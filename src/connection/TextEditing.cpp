@@ -229,4 +229,13 @@ void Attach(QWidget *field)
 
 void setPopup(Popup popup) { g_popup = std::move(popup); }
 
+Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)
+{
+    const Command chosen = g_popup ? g_popup(field, items, globalPos) : RealPopup(field, items, globalPos);
+    for (const MenuItem &item : items)
+        if (item.command == chosen && item.enabled && chosen != Command::None)
+            return chosen;
+    return Command::None;
+}
+
 } // namespace TextEditing

@@ -69,4 +69,9 @@ void Attach(QWidget *field);
 using Popup = std::function<Command(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)>;
 void setPopup(Popup popup);   // an empty function restores the real menu
 
+// Shows the items as the context menu (through the popup above) and returns
+// the chosen command, None when dismissed or when the chosen item is disabled.
+// For windows that build their own items or run their own commands.
+Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos);
+
 } // namespace TextEditing

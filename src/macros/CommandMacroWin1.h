@@ -1,23 +1,178 @@
-// placeholder until the real window lands
 #pragma once
-// The radio macro editor.
-#include <QPointer>
+// The radio macro editor: the sixteen command macros of the command tester as
+// sixteen rows on two pages, stored back into the main window by "Save" and
+// "Send", with macros 1 to 8 (page 1) moved to and from their 128-byte slots
+// in the radio's EEPROM: "Read Macros 1-8 from ZP4" fills rows 1 to 8 from
+// the radio, "Send Macros 1-8 to ZP4" writes them into it.
+//
+// A transfer is a radio action: it is refused with a beep while another one
+// runs, and holds the main window's operation scope (and the link) until it
+// has ended. It runs inside the button's handler and lets events run while it
+// waits, so "Cancel" (and the close box) can stop it: the transfer finishes
+// the bank or row in progress, then closes the window. The window is never
+// closed under a running transfer.
+//
+// A read retries a refused chunk; a macro whose slot cannot be read keeps its
+// row, and the user is told which macros those are. A send reads every slot
+// back and names each macro that was not written. Rows 1 to 8 hold printable
+// ASCII only; a send upper-cases a to z and never writes past a slot.
+//
+// The byte-wise path (ReadTextByte, WriteTextByte: one "LDPR"/"LDPW" command a
+// byte, each write read back) is not reached from any control; it is driven
+// from tests.
+//
+// Only the main window's registered menu command "EditCommandMacros" opens
+// the window (no menu item carries it).
+#include "macros/MacroFields.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <array>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+namespace About {
+class BusyWheel;
+}
 
 class CommandMacroWin1Class : public QWidget {
+    Q_OBJECT
 public:
-    CommandMacroWin1Class() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
-    void Show()
-    {
-        show();
-        raise();
-    }
+    CommandMacroWin1Class();
+    ~CommandMacroWin1Class() override;
+
+    // ---- properties ----
+    qint64 m_mode = 0;
+    bool m_fWriting = false;
+    QStringList m_rgEditCaption = QStringList(9);
+    bool m_fCancelled = false;
+    QStringList m_rgEditText = QStringList(9);
+    qint64 m_ixMemory = 0;
+    qint64 m_pCurrentState = 0;
+    const qint64 m_finalstate = 999;
+    qint64 m_ixChar = 0;
+    qint64 m_dwErrorCode = 0;
+    QString m_strXQMode;
+    QStringList m_rgbCaption = QStringList(9);
+    qint64 m_dwcRetry = 0;
+    bool m_fCancelRequested = false;
+    QString m_strStopList;
+    QByteArray m_strGetCommand;
+    QByteArray m_strCurrentResponse;
+    quint8 m_pbByte = 0;
+    QStringList m_rgbText = QStringList(121);
+    QByteArray m_strSetCommand;
+    QByteArray m_strExpectedResponse;
+    qint64 m_Bank = 0;
+
+    // ---- controls ----
+    QTabWidget *TabPanel1 = nullptr;
+    std::array<QLabel *, 16> RowNumber{};   // StaticText3 .. StaticText18: "1" .. "16"
+    std::array<MacroLineEdit *, 16> MacroField{};
+    std::array<MacroLineEdit *, 16> MacroCommand{};
+    QLabel *StaticText1 = nullptr;    // page 1: "Macro Label"
+    QLabel *StaticText2 = nullptr;    // page 1: "Macro Commands"
+    About::BusyWheel *ProgressWheel1 = nullptr;
+    QLabel *StaticText19 = nullptr;   // page 2: "Macro Label"
+    QLabel *StaticText20 = nullptr;   // page 2: "Macro Commands"
+    QPushButton *LoadMacrosButton = nullptr;
+    QPushButton *StoreMacrosButton = nullptr;
+    QPushButton *SaveButton = nullptr;    // "Save"
+    QPushButton *SaveButton1 = nullptr;   // "Cancel"
+
+    // Shows the window without waiting and brings it to the front.
+    void Show();
+
+    // Whether a transfer (or a byte-wise drive) is running.
+    bool Busy() const { return m_busy || m_pCurrentState != m_finalstate; }
+
+    // ---- field handlers ----
+    bool MacroField_KeyDown(MacroLineEdit *field, QKeyEvent *event);
+    bool MacroField_MouseDown(MacroLineEdit *field, QMouseEvent *event);
+    bool MacroCommand_MouseDown(MacroLineEdit *field, QMouseEvent *event);
+    bool MacroCommand_KeyDown(MacroLineEdit *field, QKeyEvent *event);
+
+    // ---- buttons ----
+    void LoadMacrosButton_Action();
+    void StoreMacrosButton_Action();
+    void SaveButton_Action();    // Save
+    void SaveButton1_Action();   // Cancel (Esc)
+
+    void Event_Open();
+    void Event_Close();
+
+    // ---- read, send and their preparation ----
+    void LoadZP4Macros();
+    void StoreZP4Macros();
+    bool VerifyCaptionLengths();
+    bool VerifyTextLengths();
+    bool VerifyCharacters();
+    void FillEmptyCaptions();
+    void UpcaseCaptions();
+    void SaveMacros();
+
+    // ---- the transfer ----
+    void StartRequest(bool fWrite);
+    void SetUIWaitCues(bool fEnable);
+    void ShowWaitCursor() {}
+    void RestoreCursor() {}
+    bool BeginWrite(const QStringList &captions, const QStringList &texts);
+    bool BeginRead(const QStringList &captions, const QStringList &texts);
+    bool IsRequestActive() const { return false; }
+    void SaveXQ();
+    void EnterXQH();
+    void ReadCaptionByte();
+    void WriteCaptionByte();
+    void ExitXQH();
+    // One exchange: flush, write, 10 ms of events, then up to s_polls polls
+    // 5 ms apart until the input ends in ";". The reply, or empty.
+    QByteArray SendCommandGetResponse(const QByteArray &command);
+
+    // ---- the byte-wise path ----
+    // Each drives rows m_ixMemory to 7 from byte m_ixChar; false (and nothing
+    // sent) when another radio action runs.
+    bool ReadTextByte();
+    bool WriteTextByte();
+    void SendCommandNoResponse(const QByteArray &command);
+    void BeginGetPromByte(qint64 bank, quint8 address, const QString &kind);
+    void ReadProm(const QString &kind);
+    void BeginSetPromByte(qint64 bank, quint8 address, quint8 value);
+    void WriteProm();
+    void VerifyWrite() {}
+    static bool IsValidZP4Macro(qint64 index) { return index >= 0 && index <= 7; }
+
+    // Polls of one exchange (101; tests lower it to shorten time-outs).
+    static int s_polls;
+    // Tries of one "ER" chunk before its macro counts as unreadable.
+    static constexpr int kChunkTries = 3;
+    static constexpr qint64 kByteError = 0xE2000003;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateControls();
+    // A control of a page, placed at its design position in window coordinates.
+    void Place(QWidget *control, const QRect &designRect);
+    void PlaceOnPages();
+    // False, with a beep, when a radio action runs.
+    bool MayStartRadioAction();
+    // An "ER" chunk with its retries: the data, or empty when refused.
+    QByteArray ReadChunk(quint8 bank, quint8 address, quint8 count);
+    void Report(const QString &message);
+    void ReportFailures(bool writing);
+
+    bool m_busy = false;
+    QList<int> m_failed;   // macros (1..8) that failed in the running transfer
+    std::vector<std::pair<QWidget *, QRect>> m_pagePlaces;
 };
 
-inline CommandMacroWin1Class *CommandMacroWin1()
-{
-    static QPointer<CommandMacroWin1Class> window;
-    if (!window)
-        window = new CommandMacroWin1Class();
-    return window;
-}
+// The open radio macro editor, or a new one.
+CommandMacroWin1Class *CommandMacroWin1();

@@ -1,0 +1,804 @@
+#include "macros/CommandMacroWin1.h"
+
+#include "about/BusyWheel.h"
+#include "app/Window1.h"
+#include "dialogs/DialogForm.h"
+#include "link/CommandExchange.h"
+#include "link/DataIO.h"
+#include "macros/MacroSlots.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<CommandMacroWin1Class> g_window;
+
+constexpr int kRows = 16;
+constexpr int kRadioRows = MacroSlots::kMacros;
+
+// Design tops of the rows: number label, label field and command field.
+struct RowPlace {
+    int numberTop;
+    int fieldLeft;
+    int fieldTop;
+    int commandTop;
+};
+constexpr RowPlace kRowPlaces[kRows] = {
+    {63, 37, 63, 64},   {92, 37, 91, 92},   {119, 37, 119, 120}, {147, 37, 147, 148},
+    {175, 37, 175, 176}, {203, 37, 203, 204}, {231, 37, 231, 231}, {259, 37, 259, 259},
+    {63, 36, 63, 63},   {92, 36, 91, 91},   {119, 36, 119, 119}, {147, 36, 147, 147},
+    {175, 36, 175, 175}, {203, 36, 203, 203}, {231, 36, 231, 231}, {259, 36, 259, 259},
+};
+
+const QString kEol = QStringLiteral("\n");
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+int CommandMacroWin1Class::s_polls = 101;
+
+CommandMacroWin1Class::CommandMacroWin1Class()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowMinimizeButtonHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("CommandMacroWin1"));
+    setWindowTitle(QStringLiteral("Edit Command Tester/ZP4 Macros"));
+    setFixedSize(606, 368);
+    CreateControls();
+    Event_Open();
+}
+
+CommandMacroWin1Class::~CommandMacroWin1Class()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+// ---------------------------------------------------------------- the form
+
+void CommandMacroWin1Class::Place(QWidget *control, const QRect &designRect)
+{
+    m_pagePlaces.emplace_back(control, designRect);
+    control->setGeometry(designRect);
+}
+
+void CommandMacroWin1Class::PlaceOnPages()
+{
+    // Page controls are given in window coordinates: move them by where the
+    // page stands in the window.
+    for (auto &[control, rect] : m_pagePlaces) {
+        QWidget *page = control->parentWidget();
+        const QPoint origin = page ? page->mapTo(this, QPoint(0, 0)) : QPoint();
+        control->setGeometry(rect.translated(-origin));
+    }
+}
+
+void CommandMacroWin1Class::CreateControls()
+{
+    TabPanel1 = new QTabWidget(this);
+    TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
+    TabPanel1->setGeometry(12, 8, 584, 318);
+    {
+        QFont font = TabPanel1->tabBar()->font();
+        font.setPixelSize(11);   // small tabs
+        TabPanel1->tabBar()->setFont(font);
+    }
+    auto *page1 = new QWidget;
+    auto *page2 = new QWidget;
+    TabPanel1->addTab(page1, QStringLiteral("Macros Assignable to ZP4"));
+    TabPanel1->addTab(page2, QStringLiteral("Additional Macros"));
+    TabPanel1->setCurrentIndex(0);
+
+    auto rowNumber = [this](int i) {
+        QWidget *page = i < kRadioRows ? TabPanel1->widget(0) : TabPanel1->widget(1);
+        QLabel *label = MakeLabel(page, QStringLiteral("StaticText%1").arg(i + 3), QString::number(i + 1));
+        QFont font = label->font();
+        font.setPixelSize(10);
+        label->setFont(font);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, QColor(0, 128, 255));
+        label->setPalette(pal);
+        Place(label, QRect(21, kRowPlaces[i].numberTop, 15, 22));
+        RowNumber[size_t(i)] = label;
+    };
+    auto row = [this](int i) {
+        QWidget *page = i < kRadioRows ? TabPanel1->widget(0) : TabPanel1->widget(1);
+        auto *label = new MacroLineEdit(i, page);
+        label->setObjectName(QStringLiteral("MacroField"));
+        label->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroField_KeyDown(f, e); };
+        label->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroField_MouseDown(f, e); };
+        Place(label, QRect(kRowPlaces[i].fieldLeft, kRowPlaces[i].fieldTop, 80, 22));
+        MacroField[size_t(i)] = label;
+
+        auto *command = new MacroLineEdit(i, page);
+        command->setObjectName(QStringLiteral("MacroCommand"));
+        command->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroCommand_KeyDown(f, e); };
+        command->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroCommand_MouseDown(f, e); };
+        Place(command, QRect(131, kRowPlaces[i].commandTop, 445, 22));
+        MacroCommand[size_t(i)] = command;
+        if (i < kRadioRows) {
+            label->setRadioRow(MacroSlots::kCaptionLength);
+            command->setRadioRow(MacroSlots::kTextLength + 1);
+        }
+    };
+
+    for (int i = 0; i < kRadioRows; ++i)
+        rowNumber(i);
+    for (int i = kRadioRows; i < kRows; ++i)
+        row(i);
+    for (int i = kRadioRows; i < kRows; ++i)
+        rowNumber(i);
+    StaticText1 = MakeLabel(page1, QStringLiteral("StaticText1"), QStringLiteral("Macro Label"));
+    Place(StaticText1, QRect(36, 41, 83, 20));
+    StaticText2 = MakeLabel(page1, QStringLiteral("StaticText2"), QStringLiteral("Macro Commands"));
+    Place(StaticText2, QRect(131, 41, 184, 20));
+    for (int i = 0; i < kRadioRows; ++i)
+        row(i);
+    ProgressWheel1 = new About::BusyWheel(page1);
+    ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
+    Place(ProgressWheel1, QRect(496, 286, 32, 32));
+    ProgressWheel1->hide();
+    StaticText19 = MakeLabel(page2, QStringLiteral("StaticText19"), QStringLiteral("Macro Label"));
+    Place(StaticText19, QRect(36, 41, 83, 20));
+    StaticText20 = MakeLabel(page2, QStringLiteral("StaticText20"), QStringLiteral("Macro Commands"));
+    Place(StaticText20, QRect(131, 41, 184, 20));
+
+    LoadMacrosButton = MakeButton(page1, "LoadMacrosButton", QStringLiteral("Read Macros 1-8 from ZP4"));
+    Place(LoadMacrosButton, QRect(36, 292, 200, 20));
+    connect(LoadMacrosButton, &QPushButton::clicked, this, &CommandMacroWin1Class::LoadMacrosButton_Action);
+    StoreMacrosButton = MakeButton(page1, "StoreMacrosButton", QStringLiteral("Send Macros 1-8 to ZP4"));
+    Place(StoreMacrosButton, QRect(253, 292, 200, 20));
+    connect(StoreMacrosButton, &QPushButton::clicked, this, &CommandMacroWin1Class::StoreMacrosButton_Action);
+    SaveButton = DialogForm::pushButton(this, "SaveButton", QStringLiteral("Save"), 404, 335, 90, 20);
+    connect(SaveButton, &QPushButton::clicked, this, &CommandMacroWin1Class::SaveButton_Action);
+    SaveButton1 = DialogForm::pushButton(this, "SaveButton1", QStringLiteral("Cancel"), 506, 335, 90, 20);
+    connect(SaveButton1, &QPushButton::clicked, this, &CommandMacroWin1Class::SaveButton1_Action);
+
+    // Focus: the page's rows (label, then command), its buttons, then Save
+    // and Cancel.
+    QWidget *previous = TabPanel1;
+    for (int i = 0; i < kRows; ++i) {
+        setTabOrder(previous, MacroField[size_t(i)]);
+        setTabOrder(MacroField[size_t(i)], MacroCommand[size_t(i)]);
+        previous = MacroCommand[size_t(i)];
+        if (i == kRadioRows - 1) {
+            setTabOrder(previous, LoadMacrosButton);
+            setTabOrder(LoadMacrosButton, StoreMacrosButton);
+            previous = StoreMacrosButton;
+        }
+    }
+    setTabOrder(previous, SaveButton);
+    setTabOrder(SaveButton, SaveButton1);
+}
+
+void CommandMacroWin1Class::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    PlaceOnPages();
+}
+
+// ------------------------------------------------------------ open, close
+
+void CommandMacroWin1Class::Event_Open()
+{
+    Window1Class *main = Window1();
+    move(main->x() - 3, main->y() + 80);
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        for (auto &[control, rect] : m_pagePlaces)
+            if (control == button)
+                rect.setHeight(25);
+        button->resize(button->width(), 25);
+    }
+    for (int i = 0; i < kRows; ++i) {
+        MacroField[size_t(i)]->setText(main->mCommandMacroButtonText.value(i));
+        MacroCommand[size_t(i)]->setText(main->mCommandMacroCommandText.value(i));
+    }
+    main->mEditingMacros = true;
+    m_pCurrentState = m_finalstate;
+    MacroField[0]->setFocus();
+    MacroField[0]->selectAll();
+}
+
+void CommandMacroWin1Class::Event_Close()
+{
+    Window1Class *main = Window1();
+    main->mEditingMacros = false;
+    // Pending radio input is dropped, unless another action waits for it.
+    if (main->DataIO1 && !main->OperationRunning())
+        main->DataIO1->Flush();
+}
+
+void CommandMacroWin1Class::closeEvent(QCloseEvent *event)
+{
+    if (Busy()) {
+        // The transfer still runs on this window: it stops after the bank or
+        // row in progress and then closes the window itself.
+        m_fCancelled = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (g_window == this)
+        g_window = nullptr;
+    Event_Close();
+}
+
+void CommandMacroWin1Class::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        SaveButton1_Action();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CommandMacroWin1Class::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+// ----------------------------------------------------------------- fields
+
+bool CommandMacroWin1Class::MacroField_KeyDown(MacroLineEdit *field, QKeyEvent *event)
+{
+    return MacroFieldEditing::KeyDown(field, event);
+}
+
+bool CommandMacroWin1Class::MacroField_MouseDown(MacroLineEdit *field, QMouseEvent *event)
+{
+    return MacroFieldEditing::MouseDown(field, event, MacroFieldEditing::SelectAll::NeedsText);
+}
+
+bool CommandMacroWin1Class::MacroCommand_MouseDown(MacroLineEdit *field, QMouseEvent *event)
+{
+    return MacroFieldEditing::MouseDown(field, event, MacroFieldEditing::SelectAll::NeedsText);
+}
+
+bool CommandMacroWin1Class::MacroCommand_KeyDown(MacroLineEdit *field, QKeyEvent *event)
+{
+    return MacroFieldEditing::KeyDown(field, event);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void CommandMacroWin1Class::LoadMacrosButton_Action() { LoadZP4Macros(); }
+void CommandMacroWin1Class::StoreMacrosButton_Action() { StoreZP4Macros(); }
+
+void CommandMacroWin1Class::SaveButton_Action()
+{
+    if (Busy())
+        return;
+    SaveMacros();
+    close();
+}
+
+void CommandMacroWin1Class::SaveButton1_Action()
+{
+    if (!Busy()) {
+        close();
+        return;
+    }
+    m_fCancelled = true;
+}
+
+bool CommandMacroWin1Class::MayStartRadioAction()
+{
+    if (Busy() || Window1()->OperationRunning()) {
+        Modal::beep();
+        return false;
+    }
+    return true;
+}
+
+void CommandMacroWin1Class::LoadZP4Macros()
+{
+    if (!MayStartRadioAction())
+        return;
+    StartRequest(false);
+}
+
+void CommandMacroWin1Class::StoreZP4Macros()
+{
+    if (!MayStartRadioAction())
+        return;
+    SaveMacros();
+    FillEmptyCaptions();
+    UpcaseCaptions();
+    if (!VerifyCaptionLengths())
+        return;
+    if (!VerifyTextLengths())
+        return;
+    if (!VerifyCharacters())
+        return;
+    StartRequest(true);
+}
+
+void CommandMacroWin1Class::Report(const QString &message) { Modal::messageBox(this, QString(), message); }
+
+bool CommandMacroWin1Class::VerifyCaptionLengths()
+{
+    for (int n = 1; n <= kRadioRows; ++n) {
+        if (MacroField[size_t(n - 1)]->text().size() > MacroSlots::kCaptionLength) {
+            Report(QStringLiteral("Macro Caption Length Error!") + kEol + kEol + QStringLiteral("Caption ")
+                   + QString::number(n) + QStringLiteral(" is too long, must be no longer than ")
+                   + QString::number(MacroSlots::kCaptionLength) + QStringLiteral(" characters"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommandMacroWin1Class::VerifyTextLengths()
+{
+    for (int n = 1; n <= kRadioRows; ++n) {
+        if (MacroCommand[size_t(n - 1)]->text().size() > MacroSlots::kTextLength) {
+            Report(QStringLiteral("Macro Text Length Error!") + kEol + kEol + QStringLiteral("Macro Text ")
+                   + QString::number(n) + QStringLiteral(" is too long, must be no longer than ")
+                   + QString::number(MacroSlots::kTextLength) + QStringLiteral(" characters"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommandMacroWin1Class::VerifyCharacters()
+{
+    // The radio stores one byte a character: printable ASCII only.
+    for (int n = 1; n <= kRadioRows; ++n) {
+        if (!MacroSlots::IsStorable(MacroField[size_t(n - 1)]->text())) {
+            Report(QStringLiteral("Macro Caption Character Error!") + kEol + kEol + QStringLiteral("Caption ")
+                   + QString::number(n)
+                   + QStringLiteral(" holds a character the ZP4 cannot store: use printable ASCII characters only"));
+            return false;
+        }
+        if (!MacroSlots::IsStorable(MacroCommand[size_t(n - 1)]->text())) {
+            Report(QStringLiteral("Macro Text Character Error!") + kEol + kEol + QStringLiteral("Macro Text ")
+                   + QString::number(n)
+                   + QStringLiteral(" holds a character the ZP4 cannot store: use printable ASCII characters only"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CommandMacroWin1Class::FillEmptyCaptions()
+{
+    for (int i = 0; i < kRadioRows; ++i)
+        if (MacroField[size_t(i)]->text().isEmpty())
+            MacroField[size_t(i)]->setText(MacroSlots::FillCaption(i));
+}
+
+void CommandMacroWin1Class::UpcaseCaptions()
+{
+    for (int i = 0; i < kRadioRows; ++i)
+        MacroField[size_t(i)]->setText(MacroSlots::UpcaseCaption(MacroField[size_t(i)]->text()));
+}
+
+void CommandMacroWin1Class::SaveMacros()
+{
+    Window1Class *main = Window1();
+    while (main->mCommandMacroButtonText.size() < kRows)
+        main->mCommandMacroButtonText.append(QString());
+    while (main->mCommandMacroCommandText.size() < kRows)
+        main->mCommandMacroCommandText.append(QString());
+    for (int i = 0; i < kRows; ++i) {
+        // One line per value in the preferences file: no line breaks.
+        const QString label = MacroSlots::StripControls(MacroField[size_t(i)]->text());
+        main->mCommandMacroButtonText[i] = label;
+        main->mCommandMacroCommandText[i] = MacroSlots::StripControls(MacroCommand[size_t(i)]->text());
+        if (main->CommandMacroButton[size_t(i)])
+            main->CommandMacroButton[size_t(i)]->setText(label);
+    }
+}
+
+// ----------------------------------------------------------- the transfer
+
+void CommandMacroWin1Class::StartRequest(bool fWrite)
+{
+    QPointer<CommandMacroWin1Class> self(this);
+    const Window1Class::OperationScope operation(Window1());
+    m_busy = true;
+    m_failed.clear();
+    m_fWriting = fWrite;
+    SetUIWaitCues(false);
+    if (fWrite) {
+        for (int i = 0; i < kRadioRows; ++i) {
+            m_rgEditCaption[i] = MacroField[size_t(i)]->text();
+            m_rgEditText[i] = MacroCommand[size_t(i)]->text();
+        }
+        BeginWrite(m_rgEditCaption, m_rgEditText);
+    } else {
+        BeginRead(m_rgEditCaption, m_rgEditText);
+    }
+    if (self)
+        SetUIWaitCues(true);
+}
+
+void CommandMacroWin1Class::SetUIWaitCues(bool fEnable)
+{
+    SaveButton->setEnabled(fEnable);
+    LoadMacrosButton->setEnabled(fEnable);
+    StoreMacrosButton->setEnabled(fEnable);
+    ProgressWheel1->setVisible(!fEnable);
+    for (int i = 0; i < kRadioRows; ++i) {
+        MacroField[size_t(i)]->setEnabled(fEnable);
+        MacroCommand[size_t(i)]->setEnabled(fEnable);
+    }
+    if (fEnable)
+        RestoreCursor();
+    else
+        ShowWaitCursor();
+}
+
+bool CommandMacroWin1Class::BeginWrite(const QStringList &, const QStringList &)
+{
+    if (IsRequestActive())
+        return false;
+    m_fCancelled = false;
+    m_fWriting = true;
+    SaveXQ();
+    return true;
+}
+
+bool CommandMacroWin1Class::BeginRead(const QStringList &, const QStringList &)
+{
+    if (IsRequestActive())
+        return false;
+    m_fCancelled = false;
+    m_fWriting = false;
+    SaveXQ();
+    return true;
+}
+
+void CommandMacroWin1Class::SaveXQ()
+{
+    m_pCurrentState = 0;
+    m_ixMemory = 0;
+    m_ixChar = 0;
+    m_dwErrorCode = 0;
+    if (m_strXQMode.isEmpty())
+        m_strXQMode = QString::fromLatin1(SendCommandGetResponse(QByteArrayLiteral("XQ;")));
+    EnterXQH();
+}
+
+void CommandMacroWin1Class::EnterXQH()
+{
+    m_pCurrentState = 1;
+    if (m_fWriting)
+        WriteCaptionByte();
+    else
+        ReadCaptionByte();
+}
+
+void CommandMacroWin1Class::ExitXQH()
+{
+    m_pCurrentState = m_finalstate;
+    m_busy = false;
+    if (m_fCancelled)
+        close();
+}
+
+QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &command)
+{
+    DataIO *io = Window1()->DataIO1;
+    DataIO::Exchange exchange(io);
+    if (!exchange.held())
+        return {};
+    io->Flush();
+    io->Write(command);
+    Events::doEvents(10);
+    for (int poll = 0; poll < s_polls; ++poll) {
+        if (io->LookAhead().endsWith(';'))
+            return io->ReadAll();
+        if (Events::quitting())
+            break;
+        Events::doEvents(5);
+    }
+    return {};
+}
+
+QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 count)
+{
+    const QByteArray command = SaveRestoreZP4Config::FormatERCommand(bank, address, count);
+    for (int attempt = 0; attempt < kChunkTries; ++attempt) {
+        const QByteArray data =
+            MacroSlots::ReplyData(bank, address, count, command, SendCommandGetResponse(command));
+        if (!data.isEmpty())
+            return data;
+        if (Events::quitting())
+            break;
+    }
+    return {};
+}
+
+void CommandMacroWin1Class::ReportFailures(bool writing)
+{
+    if (m_failed.isEmpty())
+        return;
+    std::sort(m_failed.begin(), m_failed.end());
+    m_failed.erase(std::unique(m_failed.begin(), m_failed.end()), m_failed.end());
+    Report(writing ? MacroSlots::WriteFailureMessage(m_failed) : MacroSlots::ReadFailureMessage(m_failed));
+    m_failed.clear();
+}
+
+void CommandMacroWin1Class::ReadCaptionByte()
+{
+    m_pCurrentState = 3;
+    for (int b = 0; b < kRadioRows / 2; ++b) {
+        if (m_fCancelled)
+            break;
+        for (int k = 0; k < 2; ++k) {
+            const int row = 2 * b + k;
+            // A slot is shown only when both of its chunks were read; else
+            // its row keeps what it held.
+            QByteArray slot;
+            for (const MacroSlots::Chunk &chunk : MacroSlots::ReadPlanOf(row)) {
+                const QByteArray data = ReadChunk(chunk.bank, chunk.address, chunk.count);
+                if (data.isEmpty()) {
+                    slot.clear();
+                    break;
+                }
+                slot += data;
+            }
+            if (slot.size() == MacroSlots::kSlotSize) {
+                for (int l = 0; l < 8; ++l)
+                    m_rgbCaption[l] = QString(QChar(quint8(slot.at(l))));
+                for (int l = 0; l < 120; ++l)
+                    m_rgbText[l] = QString(QChar(quint8(slot.at(8 + l))));
+                const MacroSlots::Macro macro = MacroSlots::DecodeSlot(slot);
+                MacroField[size_t(row)]->setText(macro.caption);
+                MacroCommand[size_t(row)]->setText(macro.text);
+            } else {
+                m_failed.append(row + 1);
+            }
+            MacroField[size_t(row)]->setEnabled(true);
+            MacroCommand[size_t(row)]->setEnabled(true);
+        }
+    }
+    ReportFailures(false);
+    ExitXQH();
+}
+
+void CommandMacroWin1Class::WriteCaptionByte()
+{
+    m_pCurrentState = 2;
+    for (int i = 0; i < kRadioRows; ++i) {
+        if (m_fCancelled)
+            break;
+        const QByteArray data = MacroSlots::SlotData(MacroField[size_t(i)]->text(), MacroCommand[size_t(i)]->text());
+        const QList<MacroSlots::Block> blocks = MacroSlots::WritePlan(i, data);
+        bool written = !blocks.isEmpty();
+        for (const MacroSlots::Block &block : blocks)
+            SendCommandGetResponse(MacroSlots::WriteCommand(block));   // the reply only paces the commands
+        // Every slot is read back: a macro counts as written only when the
+        // radio holds what was sent.
+        for (const MacroSlots::Block &block : blocks) {
+            if (!written)
+                break;
+            written = ReadChunk(block.bank, block.address, quint8(block.data.size())) == block.data;
+        }
+        if (!written)
+            m_failed.append(i + 1);
+        MacroField[size_t(i)]->setEnabled(true);
+        MacroCommand[size_t(i)]->setEnabled(true);
+    }
+    ReportFailures(true);
+    ExitXQH();
+}
+
+// --------------------------------------------------------- byte-wise path
+
+void CommandMacroWin1Class::SendCommandNoResponse(const QByteArray &command)
+{
+    DataIO *io = Window1()->DataIO1;
+    io->Write(command);
+    io->XmitWait();
+    Events::doEvents(20);
+}
+
+void CommandMacroWin1Class::BeginGetPromByte(qint64 bank, quint8 address, const QString &kind)
+{
+    if (IsRequestActive())
+        return;
+    m_dwcRetry = 0;
+    m_dwErrorCode = 0;
+    m_fCancelRequested = false;
+    m_strStopList = QStringLiteral(";");
+    m_strGetCommand = MacroSlots::ReadByteCommand(quint8(bank), address);
+    ReadProm(kind);
+}
+
+void CommandMacroWin1Class::ReadProm(const QString &kind)
+{
+    m_pCurrentState = 4;
+    for (;;) {
+        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
+        if (MacroSlots::ParseReadByteResponse(m_strGetCommand, m_strCurrentResponse, m_pbByte)) {
+            const QString character = QString(QChar(m_pbByte));
+            const int at = int(m_ixChar);
+            if (kind.compare(QStringLiteral("TEXT"), Qt::CaseInsensitive) == 0 && at >= 0 && at < m_rgbText.size())
+                m_rgbText[at] = character;
+            else if (kind.compare(QStringLiteral("CAPTION"), Qt::CaseInsensitive) == 0 && at >= 0
+                     && at < m_rgbCaption.size())
+                m_rgbCaption[at] = character;
+            break;
+        }
+        if (m_dwcRetry < 10 && !Events::quitting()) {
+            ++m_dwcRetry;
+            continue;
+        }
+        m_dwErrorCode = kByteError;
+        break;
+    }
+    m_pCurrentState = m_finalstate;
+}
+
+void CommandMacroWin1Class::BeginSetPromByte(qint64 bank, quint8 address, quint8 value)
+{
+    if (IsRequestActive())
+        return;
+    m_dwcRetry = 0;
+    m_dwErrorCode = 0;
+    m_fCancelRequested = false;
+    m_strStopList = QStringLiteral(";");
+    m_strSetCommand = MacroSlots::WriteByteCommand(quint8(bank), address, value);
+    m_strGetCommand = MacroSlots::ReadByteCommand(quint8(bank), address);
+    m_strExpectedResponse = MacroSlots::ReadByteResponse(quint8(bank), address, value);
+    WriteProm();
+}
+
+void CommandMacroWin1Class::WriteProm()
+{
+    m_pCurrentState = 8;
+    for (;;) {
+        SendCommandNoResponse(m_strSetCommand);
+        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
+        if (m_strCurrentResponse.compare(m_strExpectedResponse, Qt::CaseInsensitive) == 0) {
+            m_dwErrorCode = 0;
+            break;
+        }
+        if (m_dwcRetry < 10 && !Events::quitting()) {
+            ++m_dwcRetry;
+            continue;
+        }
+        m_dwErrorCode = kByteError;
+        break;
+    }
+    m_pCurrentState = m_finalstate;
+}
+
+bool CommandMacroWin1Class::ReadTextByte()
+{
+    if (!MayStartRadioAction())
+        return false;
+    const Window1Class::OperationScope operation(Window1());
+    m_busy = true;
+    m_failed.clear();
+    m_pCurrentState = 6;
+    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
+        const int row = int(m_ixMemory);
+        if (m_ixChar <= 0 || m_ixChar >= 120) {
+            m_ixChar = 0;
+            for (QString &element : m_rgbText)
+                element.clear();
+        }
+        m_Bank = MacroSlots::kFirstBank + row / 2;
+        BeginGetPromByte(m_Bank, MacroSlots::TextByteOf(row, int(m_ixChar)).address, QStringLiteral("TEXT"));
+        const bool failed = m_dwErrorCode != 0;
+        QString &element = m_rgbText[int(m_ixChar)];
+        if (element == QString(QChar(0xFF)))
+            element = QString(QChar(0));
+        m_ixChar = m_ixChar + 1;
+        const bool ended = element.isEmpty() || element.at(0).unicode() == 0 || m_ixChar >= 120;
+        if (failed || ended) {
+            if (failed) {
+                m_failed.append(row + 1);   // the row keeps its text
+            } else {
+                QString text;
+                for (int c = 0; c < int(m_ixChar); ++c)
+                    if (!m_rgbText[c].isEmpty() && m_rgbText[c].at(0).unicode() != 0)
+                        text += MacroSlots::CharOfByte(quint8(m_rgbText[c].at(0).unicode()));
+                MacroCommand[size_t(row)]->setText(text);
+            }
+            MacroCommand[size_t(row)]->setEnabled(true);
+            m_ixChar = 0;
+            m_ixMemory = m_ixMemory + 1;
+        }
+    }
+    ReportFailures(false);
+    ExitXQH();
+    return true;
+}
+
+bool CommandMacroWin1Class::WriteTextByte()
+{
+    if (!MayStartRadioAction())
+        return false;
+    const Window1Class::OperationScope operation(Window1());
+    m_busy = true;
+    m_failed.clear();
+    m_pCurrentState = 9;
+    bool rowFailed = false;
+    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
+        const int row = int(m_ixMemory);
+        if (m_ixChar <= 0 || m_ixChar >= 120) {
+            m_ixChar = 0;
+            rowFailed = false;
+            // The text as the block write takes it, with its terminator.
+            const QString field = MacroCommand[size_t(row)]->text();
+            const QString text = field.trimmed().size() >= MacroSlots::kTextLength - 1
+                ? field.left(MacroSlots::kTextLength)
+                : field;
+            for (QString &element : m_rgbText)
+                element.clear();
+            if (text.size() > MacroSlots::kTextLength || !MacroSlots::IsStorable(text)) {
+                m_failed.append(row + 1);   // nothing of it is written
+                MacroCommand[size_t(row)]->setEnabled(true);
+                m_ixMemory = m_ixMemory + 1;
+                continue;
+            }
+            for (int c = 0; c < text.size(); ++c)
+                m_rgbText[c] = QString(text.at(c));
+            m_rgbText[int(text.size())] = QString(QChar(0));
+        }
+        m_Bank = MacroSlots::kFirstBank + row / 2;
+        const QString &element = m_rgbText[int(m_ixChar)];
+        const quint8 value = element.isEmpty() ? 0 : quint8(element.at(0).unicode());
+        BeginSetPromByte(m_Bank, MacroSlots::TextByteOf(row, int(m_ixChar)).address, value);
+        if (m_dwErrorCode != 0)
+            rowFailed = true;
+        m_ixChar = m_ixChar + 1;
+        if (value == 0 || m_ixChar >= 120) {
+            if (rowFailed)
+                m_failed.append(row + 1);
+            MacroCommand[size_t(row)]->setEnabled(true);
+            m_ixChar = 0;
+            m_ixMemory = m_ixMemory + 1;
+        }
+    }
+    ReportFailures(true);
+    ExitXQH();
+    return true;
+}
+
+CommandMacroWin1Class *CommandMacroWin1()
+{
+    if (!g_window)
+        g_window = new CommandMacroWin1Class();
+    return g_window;
+}

@@ -1,0 +1,236 @@
+#include "macros/MacroSlots.h"
+
+#include "link/CommandExchange.h"
+#include "link/HexDigits.h"
+
+namespace MacroSlots {
+
+namespace {
+
+// The text without white space at either end, only to measure it.
+qsizetype TrimmedLength(const QString &text) { return text.trimmed().size(); }
+
+// A part of the slot as a send takes it: the first `room` characters when the
+// trimmed text has room - 1 or more, else the text whole.
+QString TakePart(const QString &text, int room)
+{
+    return TrimmedLength(text) >= room - 1 ? text.left(room) : text;
+}
+
+QByteArray Decimal3(int value) { return QByteArray::number(value).rightJustified(3, '0'); }
+
+bool EndsField(quint8 byte) { return byte == 0x00 || byte == 0xFF; }
+
+} // namespace
+
+Location SlotOf(int row)
+{
+    if (row < 0 || row >= kMacros)
+        return {};
+    return {quint8(kFirstBank + row / 2), quint8(kSlotSize * (row % 2))};
+}
+
+Location TextByteOf(int row, int c)
+{
+    const Location slot = SlotOf(row);
+    return {slot.bank, quint8((slot.address + kTextOffset + c) % 256)};
+}
+
+bool IsStorable(QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }
+
+bool IsStorable(const QString &text)
+{
+    for (QChar c : text)
+        if (!IsStorable(c))
+            return false;
+    return true;
+}
+
+QString AsciiUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return upper;
+}
+
+QString StripControls(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            continue;
+        kept += c;
+    }
+    return kept;
+}
+
+QChar CharOfByte(quint8 byte) { return byte >= 0x20 && byte <= 0x7E ? QChar(byte) : QLatin1Char('?'); }
+
+QString FillCaption(int row) { return QStringLiteral("Macro ") + QString::number(row + 1); }
+
+QString UpcaseCaption(const QString &label)
+{
+    qsizetype end = label.size();
+    while (end > 0 && label.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return AsciiUpper(label.left(end));
+}
+
+QByteArray SlotData(const QString &caption, const QString &text)
+{
+    QString captionPart = TakePart(caption, kCaptionLength);
+    const QString textPart = TakePart(text, kTextLength);
+    if (captionPart.size() > kCaptionLength || textPart.size() > kTextLength)
+        return {};
+    if (!IsStorable(captionPart) || !IsStorable(textPart))
+        return {};
+    captionPart = captionPart.leftJustified(kCaptionLength, QLatin1Char(' '));
+    QByteArray data = AsciiUpper(captionPart).toLatin1();
+    data += '\0';
+    data += AsciiUpper(textPart).toLatin1();
+    data += '\0';
+    return data;
+}
+
+QList<Block> WritePlan(int row, const QByteArray &slotData)
+{
+    if (slotData.isEmpty() || slotData.size() > kSlotSize || row < 0 || row >= kMacros)
+        return {};
+    const Location slot = SlotOf(row);
+    QList<Block> blocks;
+    for (qsizetype at = 0; at < slotData.size(); at += kChunk)
+        blocks.append({slot.bank, quint8(slot.address + at), slotData.mid(at, kChunk)});
+    return blocks;
+}
+
+QByteArray WriteCommand(const Block &block)
+{
+    return SaveRestoreZP4Config::FormatEWCommand(block.bank, block.address, quint8(block.data.size()), block.data);
+}
+
+QByteArray ReadBackCommand(const Block &block)
+{
+    return SaveRestoreZP4Config::FormatERCommand(block.bank, block.address, quint8(block.data.size()));
+}
+
+QList<Chunk> ReadPlan()
+{
+    QList<Chunk> plan;
+    for (int b = 0; b < kMacros / 2; ++b) {
+        const quint8 bank = quint8(kFirstBank + b);
+        for (int j = 0; j < 256 / kChunk; ++j) {
+            const quint8 address = quint8(kChunk * j);
+            plan.append({bank, address, quint8(kChunk),
+                         SaveRestoreZP4Config::FormatERCommand(bank, address, quint8(kChunk))});
+        }
+    }
+    return plan;
+}
+
+QList<Chunk> ReadPlanOf(int row)
+{
+    if (row < 0 || row >= kMacros)
+        return {};
+    return ReadPlan().mid(2 * row, 2);
+}
+
+QByteArray ReplyData(quint8 bank, quint8 address, quint8 count, const QByteArray &command,
+                     const QByteArray &reply)
+{
+    if (!SaveRestoreZP4Config::ParseResponse(bank, count, address, command, reply))
+        return {};
+    QByteArray data(count, '\0');
+    for (int i = 0; i < count; ++i)
+        data[i] = char(HexDigits::pair(reply, 8 + 2 * i));
+    return data;
+}
+
+Macro DecodeSlot(const QByteArray &slot)
+{
+    Macro macro;
+    for (int i = 0; i < kCaptionLength && i < slot.size(); ++i) {
+        const quint8 byte = quint8(slot.at(i));
+        if (EndsField(byte))
+            break;
+        macro.caption += CharOfByte(byte);
+    }
+    macro.caption = macro.caption.trimmed();
+    for (int i = kTextOffset; i < kSlotSize && i < slot.size(); ++i) {
+        const quint8 byte = quint8(slot.at(i));
+        if (EndsField(byte))
+            break;
+        macro.text += CharOfByte(byte);
+    }
+    return macro;
+}
+
+QString MacroNames(const QList<int> &macros)
+{
+    if (macros.isEmpty())
+        return {};
+    if (macros.size() == 1)
+        return QStringLiteral("Macro ") + QString::number(macros.first());
+    QStringList numbers;
+    for (int n : macros)
+        numbers << QString::number(n);
+    const QString last = numbers.takeLast();
+    return QStringLiteral("Macros ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString ReadFailureMessage(const QList<int> &macros)
+{
+    const bool one = macros.size() == 1;
+    return QStringLiteral("Macro Read Error!\n\n") + MacroNames(macros)
+        + (one ? QStringLiteral(" could not be read from the ZP4; its row was left as it was.")
+               : QStringLiteral(" could not be read from the ZP4; their rows were left as they were."));
+}
+
+QString WriteFailureMessage(const QList<int> &macros)
+{
+    const bool one = macros.size() == 1;
+    return QStringLiteral("Macro Write Error!\n\n") + MacroNames(macros)
+        + (one ? QStringLiteral(" was not written to the ZP4.") : QStringLiteral(" were not written to the ZP4."));
+}
+
+QByteArray ReadByteCommand(quint8 bank, quint8 address)
+{
+    return QByteArrayLiteral("LDPR") + Decimal3(bank) + '.' + Decimal3(address) + ';';
+}
+
+QByteArray WriteByteCommand(quint8 bank, quint8 address, quint8 value)
+{
+    return QByteArrayLiteral("LDPW") + Decimal3(bank) + '.' + Decimal3(address) + '.' + Decimal3(value) + ';';
+}
+
+QByteArray ReadByteResponse(quint8 bank, quint8 address, quint8 value)
+{
+    return QByteArrayLiteral("LDPR") + Decimal3(bank) + '.' + Decimal3(address) + '.' + Decimal3(value) + ';';
+}
+
+bool ParseReadByteResponse(const QByteArray &command, const QByteArray &reply, quint8 &value)
+{
+    if (command.size() != 12 || reply.size() != 16)
+        return false;
+    if (!HexDigits::startsWithNoCase(reply, command.left(11)))
+        return false;
+    if (reply.at(11) != '.' || reply.at(15) != ';')
+        return false;
+    int number = 0;
+    for (int i = 12; i < 15; ++i) {
+        const char c = reply.at(i);
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > 255)
+        return false;
+    value = quint8(number);
+    return true;
+}
+
+} // namespace MacroSlots

@@ -1,0 +1,461 @@
+// The radio macro editor against the test radio: the read of macros 1 to 8,
+// the send with its read-back, what the user is told when a bank cannot be
+// read or a slot was not written, cancelling and closing mid-transfer, and
+// the byte-wise path.
+#include "connection/ConnectionTestSupport.h"
+#include "connection/RadioOnWindow.h"
+
+#include "about/BusyWheel.h"
+#include "app/Window1.h"
+#include "link/CommandExchange.h"
+#include "macros/CommandMacroWin1.h"
+#include "macros/MacroSlots.h"
+#include "support/ByteCommandRadio.h"
+#include "support/TestHooks.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ConnectionTest;
+
+namespace {
+
+QStringList Numbered(const QString &pattern)
+{
+    QStringList list;
+    for (int n = 1; n <= 16; ++n)
+        list << pattern.arg(n);
+    return list;
+}
+
+// Puts a slot's bytes into the radio (the rest of the slot stays as it is).
+void PutSlot(FakeRadio &radio, int row, const QByteArray &bytes)
+{
+    const MacroSlots::Location slot = MacroSlots::SlotOf(row);
+    for (int i = 0; i < bytes.size(); ++i)
+        radio.setEeprom(slot.bank, slot.address + i, quint8(bytes.at(i)));
+}
+
+QByteArray SlotIn(const FakeRadio &radio, int row, int count)
+{
+    const MacroSlots::Location slot = MacroSlots::SlotOf(row);
+    return radio.eepromBank(slot.bank).mid(slot.address, count);
+}
+
+QList<QByteArray> Starting(const QList<QByteArray> &commands, const QByteArray &prefix)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &command : commands)
+        if (command.startsWith(prefix))
+            kept << command;
+    return kept;
+}
+
+// Runs action from the event loop as soon as the radio has received a
+// command starting with prefix (checked every few milliseconds while the
+// transfer lets events run).
+class WhenReceived : public QObject {
+public:
+    WhenReceived(FakeRadio &radio, QByteArray prefix, std::function<void()> action)
+        : m_radio(radio), m_prefix(std::move(prefix)), m_action(std::move(action))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (const QByteArray &command : m_radio.commands())
+                if (command.startsWith(m_prefix)) {
+                    m_timer.stop();
+                    m_action();
+                    return;
+                }
+        });
+        m_timer.start(2);
+    }
+
+private:
+    FakeRadio &m_radio;
+    QByteArray m_prefix;
+    std::function<void()> m_action;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestMacroTransfer : public QObject {
+    Q_OBJECT
+    Window1Class *w = nullptr;
+    TestHooks::Recorder *rec = nullptr;
+    RadioOnWindow link;
+
+    CommandMacroWin1Class *Open()
+    {
+        w->InvokeMenuCommand(QStringLiteral("EditCommandMacros"));
+        return CommandMacroWin1();
+    }
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const QString &box : rec->boxes)
+            texts << box.section(QLatin1Char('|'), 1);
+        return texts;
+    }
+    static QList<CommandMacroWin1Class *> OpenEditors()
+    {
+        QList<CommandMacroWin1Class *> list;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = dynamic_cast<CommandMacroWin1Class *>(window); editor && editor->isVisible())
+                list << editor;
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Globals::reset();
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
+    }
+    void init()
+    {
+        rec = &TestHooks::install();
+        CommandMacroWin1Class::s_polls = 101;
+        w->mCommandMacroButtonText = Numbered(QStringLiteral("Macro %1"));
+        w->mCommandMacroCommandText = Numbered(QStringLiteral("C%1;"));
+        w->TabPanel1->setCurrentIndex(3);
+        QVERIFY(link.open(w, false));
+        link.radio->setReply(QByteArrayLiteral("XQ;"), QByteArrayLiteral("XQ0;"));
+        // Erased macro banks, as a new radio has them.
+        for (int bank = 0x75; bank <= 0x78; ++bank)
+            for (int a = 0; a < 256; ++a)
+                link.radio->setEeprom(bank, a, 0xFF);
+    }
+    void cleanup()
+    {
+        for (CommandMacroWin1Class *editor : OpenEditors())
+            editor->close();
+        QTest::qWait(1);
+        link.close(w);
+        CommandMacroWin1Class::s_polls = 101;
+    }
+    void cleanupTestCase() { delete Window1Class::instance(); }
+
+    void readFillsRowsOneToEight()
+    {
+        PutSlot(*link.radio, 0, QByteArray("AB     \0fa;\0", 12));
+        PutSlot(*link.radio, 2, QByteArray("ABCDEFG\0", 8) + QByteArray(120, 'k'));
+        // Control bytes in a slot reach no field.
+        PutSlot(*link.radio, 5, QByteArray(" X\0zz\0\r\n", 8) + QByteArray("KY\x07;\0", 5));
+        CommandMacroWin1Class *editor = Open();
+        editor->LoadMacrosButton->click();
+        QCOMPARE(editor->m_pCurrentState, editor->m_finalstate);
+
+        QList<QByteArray> expected{"XQ;"};
+        for (const MacroSlots::Chunk &chunk : MacroSlots::ReadPlan())
+            expected << chunk.command;
+        QCOMPARE(link.radio->commands(), expected);
+        QCOMPARE(editor->m_strXQMode, QStringLiteral("XQ0;"));
+
+        QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("AB"));
+        QCOMPARE(editor->MacroCommand[0]->text(), QStringLiteral("fa;"));
+        QCOMPARE(editor->MacroField[2]->text(), QStringLiteral("ABCDEFG"));
+        QCOMPARE(editor->MacroCommand[2]->text(), QString(120, QLatin1Char('k')));
+        // An erased slot (0xFF) reads as empty, not as 0xFF characters.
+        QCOMPARE(editor->MacroField[1]->text(), QString());
+        QCOMPARE(editor->MacroCommand[1]->text(), QString());
+        QCOMPARE(editor->MacroField[5]->text(), QStringLiteral("X"));
+        QCOMPARE(editor->MacroCommand[5]->text(), QStringLiteral("KY?;"));
+        // Rows 9 to 16 and the main window's lists are untouched.
+        QCOMPARE(editor->MacroField[8]->text(), QStringLiteral("Macro 9"));
+        QCOMPARE(w->mCommandMacroButtonText.at(0), QStringLiteral("Macro 1"));
+        QVERIFY(BoxTexts().isEmpty());
+        QVERIFY(editor->SaveButton->isEnabled() && editor->MacroCommand[7]->isEnabled());
+        QVERIFY(!editor->ProgressWheel1->isVisible());
+        QVERIFY(!w->OperationRunning());
+
+        // A second read in the same window asks no "XQ;".
+        link.radio->clearLog();
+        editor->LoadMacrosButton->click();
+        QCOMPARE(link.radio->commands().size(), 16);
+        QCOMPARE(link.radio->commands().first(), QByteArray("ER7500404B;"));
+    }
+
+    void sendWritesEachSlotAndReadsItBack()
+    {
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroField[2]->setText(QStringLiteral("ABC"));
+        editor->MacroCommand[2]->setText(QStringLiteral("ab"));
+        editor->MacroField[1]->setText(QStringLiteral("two"));
+        editor->MacroCommand[1]->setText(QString(119, QLatin1Char('q')));
+        editor->MacroField[0]->setText(QString());
+        editor->MacroCommand[0]->setText(QString());
+        editor->StoreMacrosButton->click();
+        QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
+
+        const QList<QByteArray> commands = link.radio->commands();
+        QCOMPARE(commands.first(), QByteArray("XQ;"));
+        // Macro 1 after the fill, then its read-back.
+        QCOMPARE(commands.at(1), QByteArray("EW7500094D4143524F20310000BF;"));
+        QCOMPARE(commands.at(2), SaveRestoreZP4Config::FormatERCommand(0x75, 0, 9));
+        // Macro 2: 128 bytes in two commands at 0x80 and 0xC0, both read back.
+        QCOMPARE(commands.at(3).left(8), QByteArray("EW758040"));
+        QCOMPARE(commands.at(4).left(8), QByteArray("EW75C040"));
+        QCOMPARE(commands.at(5), SaveRestoreZP4Config::FormatERCommand(0x75, 0x80, 64));
+        QCOMPARE(commands.at(6), SaveRestoreZP4Config::FormatERCommand(0x75, 0xC0, 64));
+        // Macro 3 "ABC"/"ab".
+        QCOMPARE(commands.at(7), QByteArray("EW76000B4142432020202000414200B6;"));
+        QCOMPARE(commands.at(8), QByteArray("ER76000B7F;"));
+        QCOMPARE(Starting(commands, "EW").size(), 9);
+        QCOMPARE(Starting(commands, "ER").size(), 9);
+
+        QCOMPARE(SlotIn(*link.radio, 2, 12), QByteArray("ABC    \0AB\0\xFF", 12));
+        QCOMPARE(SlotIn(*link.radio, 1, 128), QByteArray("TWO    \0", 8) + QByteArray(119, 'Q') + '\0');
+        // The fields keep their case; the main window got the rows as typed.
+        QCOMPARE(editor->MacroCommand[2]->text(), QStringLiteral("ab"));
+        QCOMPARE(editor->MacroField[1]->text(), QStringLiteral("TWO"));
+        QCOMPARE(w->mCommandMacroButtonText.at(1), QStringLiteral("two"));
+        QCOMPARE(w->mCommandMacroButtonText.at(0), QString());
+        QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("MACRO 1"));
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->StoreMacrosButton->isEnabled());
+    }
+
+    void sendThenReadOverTheSerialServer()
+    {
+        link.close(w);
+        QVERIFY(link.open(w, true));
+        link.radio->setReply(QByteArrayLiteral("XQ;"), QByteArrayLiteral("XQ0;"));
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroField[2]->setText(QStringLiteral("ABC"));
+        editor->MacroCommand[2]->setText(QStringLiteral("ab"));
+        editor->StoreMacrosButton->click();
+        QVERIFY(BoxTexts().isEmpty());
+        QVERIFY(link.radio->commands().contains("EW76000B4142432020202000414200B6;"));
+        editor->MacroField[2]->setText(QStringLiteral("other"));
+        editor->MacroCommand[2]->setText(QString());
+        editor->LoadMacrosButton->click();
+        QVERIFY(BoxTexts().isEmpty());
+        QCOMPARE(editor->MacroField[2]->text(), QStringLiteral("ABC"));
+        QCOMPARE(editor->MacroCommand[2]->text(), QStringLiteral("AB"));
+        QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("C8;"));
+        editor->close();
+        link.close(w);
+        Globals::m_Networked = false;
+    }
+
+    void unreadableBankKeepsItsRows()
+    {
+        PutSlot(*link.radio, 0, QByteArray("ONE    \0o1;\0", 12));
+        PutSlot(*link.radio, 2, QByteArray("RADIO3 \0r3;\0", 12));
+        PutSlot(*link.radio, 4, QByteArray("FIVE   \0f5;\0", 12));
+        w->mCommandMacroButtonText[2] = QStringLiteral("Mine 3");
+        w->mCommandMacroCommandText[2] = QStringLiteral("MY3;");
+        // Bank 0x76 never answers; chunk 1 of bank 0x75 is refused once.
+        CommandMacroWin1Class::s_polls = 80;
+        link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries);
+        link.radio->setFailCount("ER754040", 1, FakeRadio::Failure::Garbled);
+        CommandMacroWin1Class *editor = Open();
+        editor->LoadMacrosButton->click();
+
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({3, 4})});
+        // The refused chunk was asked again and macro 1 came through.
+        QCOMPARE(Starting(link.radio->commands(), "ER7540400B;").size(), 2);
+        QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("ONE"));
+        QCOMPARE(editor->MacroCommand[0]->text(), QStringLiteral("o1;"));
+        QCOMPARE(editor->MacroField[4]->text(), QStringLiteral("FIVE"));
+        // Macros 3 and 4 keep what they held.
+        QCOMPARE(editor->MacroField[2]->text(), QStringLiteral("Mine 3"));
+        QCOMPARE(editor->MacroCommand[2]->text(), QStringLiteral("MY3;"));
+        QCOMPARE(editor->MacroField[3]->text(), QStringLiteral("Macro 4"));
+        QVERIFY(editor->MacroField[2]->isEnabled());
+
+        // Save then keeps the user's macros 3 and 4.
+        editor->SaveButton->click();
+        QCOMPARE(w->mCommandMacroButtonText.at(2), QStringLiteral("Mine 3"));
+        QCOMPARE(w->mCommandMacroCommandText.at(2), QStringLiteral("MY3;"));
+        QCOMPARE(w->mCommandMacroCommandText.at(3), QStringLiteral("C4;"));
+        QCOMPARE(w->mCommandMacroButtonText.at(0), QStringLiteral("ONE"));
+    }
+
+    void silentRadioChangesNoRow()
+    {
+        link.radio->setMode(FakeRadio::Mode::Silent);
+        link.radio->clearReplies();
+        CommandMacroWin1Class::s_polls = 8;
+        CommandMacroWin1Class *editor = Open();
+        editor->LoadMacrosButton->click();
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({1, 2, 3, 4, 5, 6, 7, 8})});
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(editor->MacroField[size_t(i)]->text(), QStringLiteral("Macro %1").arg(i + 1));
+        // No reply to "XQ;": the next transfer asks again.
+        QVERIFY(editor->m_strXQMode.isEmpty());
+        link.radio->clearLog();
+        editor->LoadMacrosButton->click();
+        QCOMPARE(link.radio->commands().first(), QByteArray("XQ;"));
+    }
+
+    void slotNotWrittenIsReported()
+    {
+        // The radio drops the writes to bank 0x77 (macros 5 and 6).
+        CommandMacroWin1Class::s_polls = 80;
+        link.radio->setFailCount("EW77", 2);
+        CommandMacroWin1Class *editor = Open();
+        editor->StoreMacrosButton->click();
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({5, 6})});
+        QCOMPARE(SlotIn(*link.radio, 3, 8), QByteArray("MACRO 4\0", 8));
+        QCOMPARE(SlotIn(*link.radio, 4, 8), QByteArray(8, '\xFF'));
+        QCOMPARE(SlotIn(*link.radio, 6, 8), QByteArray("MACRO 7\0", 8));
+    }
+
+    void cancelDuringSendStopsBeforeTheNextRow()
+    {
+        QPointer<CommandMacroWin1Class> editor = Open();
+        editor->MacroField[0]->setText(QStringLiteral("one"));
+        WhenReceived cancel(*link.radio, "EW7580", [&] {
+            QVERIFY(editor->SaveButton1->isEnabled());
+            QVERIFY(!editor->SaveButton->isEnabled());
+            QVERIFY(editor->ProgressWheel1->isVisible());
+            editor->SaveButton1->click();
+            // The window stays until the transfer has stopped.
+            QVERIFY(editor && editor->isVisible());
+        });
+        editor->StoreMacrosButton->click();
+        QVERIFY(!editor || !editor->isVisible());
+        QTRY_VERIFY(editor.isNull());
+        // Macros 1 and 2 are in the radio; nothing after them was sent.
+        QVERIFY(Starting(link.radio->commands(), "EW76").isEmpty());
+        QCOMPARE(SlotIn(*link.radio, 0, 8), QByteArray("ONE    \0", 8));
+        QCOMPARE(SlotIn(*link.radio, 1, 8), QByteArray("MACRO 2\0", 8));
+        // The main window has the rows as the user left them.
+        QCOMPARE(w->mCommandMacroButtonText.at(0), QStringLiteral("one"));
+        QVERIFY(!w->mEditingMacros);
+        QVERIFY(!w->OperationRunning());
+    }
+
+    void closeBoxDuringReadWaitsForTheTransfer()
+    {
+        QPointer<CommandMacroWin1Class> editor = Open();
+        bool stillOpen = false;
+        WhenReceived closeIt(*link.radio, "ER7600", [&] {
+            editor->close();
+            stillOpen = editor && editor->isVisible() && w->mEditingMacros;
+        });
+        editor->LoadMacrosButton->click();
+        QVERIFY(stillOpen);
+        QTRY_VERIFY(editor.isNull());
+        // The bank in progress was finished, no later one was asked.
+        QCOMPARE(Starting(link.radio->commands(), "ER76").size(), 4);
+        QVERIFY(Starting(link.radio->commands(), "ER77").isEmpty());
+        QVERIFY(!w->mEditingMacros);
+        QVERIFY(!w->OperationRunning());
+    }
+
+    void refusedWhileAnotherRadioActionRuns()
+    {
+        CommandMacroWin1Class *editor = Open();
+        {
+            const Window1Class::OperationScope other(w);
+            editor->LoadMacrosButton->click();
+            editor->StoreMacrosButton->click();
+        }
+        QCOMPARE(rec->beeps, 2);
+        QTest::qWait(30);
+        QVERIFY(link.radio->commands().isEmpty());
+        // Refused before anything was stored or changed.
+        QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("Macro 1"));
+        QVERIFY(BoxTexts().isEmpty());
+    }
+
+    void editorKeepsTheInputAndFlushesItOnClose()
+    {
+        CommandMacroWin1Class *editor = Open();
+        QVERIFY(w->mEditingMacros);
+        w->TesterTermField->clear();
+        link.radio->sendUnsolicited("RV01.07;");
+        QTRY_VERIFY(w->DataIO1->LookAhead() == QByteArray("RV01.07;"));
+        QTest::qWait(20);
+        QVERIFY(w->TesterTermField->toPlainText().isEmpty());
+        editor->close();
+        QVERIFY(!w->mEditingMacros);
+        QVERIFY(w->DataIO1->LookAhead().isEmpty());
+    }
+
+    void byteWiseWrite()
+    {
+        ByteCommandRadio bytes(*link.radio);
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroCommand[7]->setText(QStringLiteral("ab"));
+        editor->m_ixMemory = 7;
+        editor->m_ixChar = 0;
+        QVERIFY(editor->WriteTextByte());
+        QCOMPARE(link.radio->commands(),
+                 (QList<QByteArray>{"LDPW120.136.097;", "LDPR120.136;", "LDPW120.137.098;", "LDPR120.137;",
+                                    "LDPW120.138.000;", "LDPR120.138;"}));
+        QCOMPARE(editor->m_dwErrorCode, qint64(0));
+        QCOMPARE(editor->m_pCurrentState, editor->m_finalstate);
+        QVERIFY(BoxTexts().isEmpty());
+        // The caption is not touched; the text is not upper-cased.
+        QCOMPARE(SlotIn(*link.radio, 7, 11), QByteArray(8, '\xFF') + QByteArray("ab\0", 3));
+
+        // From macro 1: its text goes to address 8 of bank 117.
+        link.radio->clearLog();
+        editor->MacroCommand[0]->setText(QStringLiteral("AB"));
+        for (int i = 1; i < 8; ++i)
+            editor->MacroCommand[size_t(i)]->setText(QString());
+        editor->m_ixMemory = 0;
+        QVERIFY(editor->WriteTextByte());
+        const QList<QByteArray> commands = link.radio->commands();
+        QCOMPARE(commands.mid(0, 6), (QList<QByteArray>{"LDPW117.008.065;", "LDPR117.008;", "LDPW117.009.066;",
+                                                        "LDPR117.009;", "LDPW117.010.000;", "LDPR117.010;"}));
+        QCOMPARE(commands.at(6), QByteArray("LDPW117.136.000;"));
+        QCOMPARE(Starting(commands, "LDPW").size(), 3 + 7);
+    }
+
+    void byteWiseWriteThatDoesNotStickIsReported()
+    {
+        ByteCommandRadio bytes(*link.radio);
+        bytes.refuseWrites(0x78, 137);
+        CommandMacroWin1Class::s_polls = 80;
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroCommand[7]->setText(QStringLiteral("ab"));
+        editor->m_ixMemory = 7;
+        QVERIFY(editor->WriteTextByte());
+        // Eleven attempts at the refused byte, then the terminator.
+        QCOMPARE(Starting(link.radio->commands(), "LDPW120.137.098;").size(), 11);
+        QCOMPARE(Starting(link.radio->commands(), "LDPW120.138.000;").size(), 1);
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({8})});
+    }
+
+    void byteWiseRead()
+    {
+        ByteCommandRadio bytes(*link.radio);
+        PutSlot(*link.radio, 7, QByteArray("IGNORED\0hi;\0", 12));
+        CommandMacroWin1Class *editor = Open();
+        editor->m_ixMemory = 7;
+        editor->m_ixChar = 0;
+        QVERIFY(editor->ReadTextByte());
+        QCOMPARE(link.radio->commands(),
+                 (QList<QByteArray>{"LDPR120.136;", "LDPR120.137;", "LDPR120.138;", "LDPR120.139;"}));
+        QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("hi;"));
+        QCOMPARE(editor->MacroField[7]->text(), QStringLiteral("Macro 8"));
+
+        // An erased first byte gives an empty text.
+        link.radio->setEeprom(0x78, 136, 0xFF);
+        editor->m_ixMemory = 7;
+        QVERIFY(editor->ReadTextByte());
+        QCOMPARE(editor->MacroCommand[7]->text(), QString());
+
+        // A byte that never answers: the row keeps its text, and the user is told.
+        CommandMacroWin1Class::s_polls = 8;
+        editor->MacroCommand[7]->setText(QStringLiteral("mine"));
+        link.radio->clearLog();
+        bytes.failReads(11);
+        editor->m_ixMemory = 7;
+        QVERIFY(editor->ReadTextByte());
+        QCOMPARE(link.radio->commands().size(), 11);
+        QCOMPARE(editor->m_dwErrorCode, CommandMacroWin1Class::kByteError);
+        QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("mine"));
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({8})});
+    }
+};
+
+QTEST_MAIN(TestMacroTransfer)
+#include "tst_macrotransfer.moc"
