@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "dialogs/MessageChoice.h"
+#include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
 
 #include <QLabel>
@@ -40,8 +41,24 @@ class TestCWMemoryEdit : public QObject {
         if (!editor)
             return nullptr;
         QPointer<CWMemoryEditClass> guard(editor);
-        QTest::qWaitFor([&] { return !guard || readDone(guard); }, 30000);
+        (void)QTest::qWaitFor([&] { return !guard || readDone(guard); }, 30000);
         return guard;
+    }
+
+    // Runs action once, from the event loop, as soon as condition holds
+    // (also inside the editor's own waits).
+    QTimer poll;
+    void whenever(std::function<bool()> condition, std::function<void()> action)
+    {
+        poll.disconnect();
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [this, condition, action] {
+            if (!condition())
+                return;
+            poll.stop();
+            action();
+        });
+        poll.start();
     }
 
     QByteArray wireAfterOpen() const { return bench.link.radio->rawReceived().mid(kOpen.size()); }
@@ -50,6 +67,7 @@ private slots:
     void init() {}
     void cleanup()
     {
+        poll.stop();
         if (CWMemoryEditClass *editor = CWMemoryEditClass::openWindow()) {
             editor->m_fErrorStop = false;
             delete editor;
@@ -112,6 +130,7 @@ private slots:
         editor->CWmemfield[1]->setText(QStringLiteral("TE"));
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
         QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
                                              "EW03EF01CC41;xqh;"));
         QByteArray expected = before;
@@ -138,10 +157,12 @@ private slots:
                 maximum = editor->ProgressBar1->maximum();
         });
         spy.start(1);
+        bench.radio().setDelay(20);   // so the save waits, and the spy looks
         QTest::keyClicks(editor->CWmemfield[0], QStringLiteral(" de"));
         QCOMPARE(editor->m_CWmemField.at(0), QStringLiteral("CQ de"));
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
         QCOMPARE(wireAfterOpen(), QByteArray("EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;EW034E01CCE2;"
                                              "EW037601CCBA;EW039E01CC92;EW03C601CC6A;EW03EE01CC42;xqh;"));
         QCOMPARE(maximum, 3);
@@ -186,7 +207,7 @@ private slots:
         Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
-        QCOMPARE(bench.radio().rawReceived(), QByteArray("TT0;AI0;XQH;"));
+        QTRY_COMPARE(bench.radio().rawReceived(), QByteArray("TT0;AI0;XQH;"));
         for (int i = 0; i < 6; ++i)
             QVERIFY(!editor->CWmemfield[size_t(i)]->isEnabled());
         QVERIFY(!editor->SaveButton->isEnabled());
@@ -195,7 +216,7 @@ private slots:
         // Escape with nothing to lose closes at once.
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(editor.isNull());
-        QVERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
     }
 
     // Saving outside the main firmware: a message, and the edits stay.
@@ -239,6 +260,7 @@ private slots:
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
+        QVERIFY(bench.radio().waitForCommands(7, 2000));
         QCOMPARE(bench.radio().commands().size(), 7);
         QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
     }
@@ -282,16 +304,20 @@ private slots:
         bench.w->EditCWMemoriesButton->click();
         QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
         QVERIFY(editor);
+        // The read runs inside the editor's timer: act from within it.
         QString status;
-        QTRY_VERIFY(editor->m_fReading);
-        QTRY_VERIFY(bench.radio().commands().contains("ER032828AD;"));
-        editor->CancelButton->click();
-        status = editor->DisplayStatus->text();
+        bool wasReading = false;
+        whenever([&] { return bench.radio().commands().contains("ER032828AD;"); }, [&] {
+            wasReading = editor->m_fReading;
+            editor->CancelButton->click();
+            status = editor->DisplayStatus->text();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
+        QVERIFY(wasReading);
         QCOMPARE(status, QStringLiteral("Cancelling..."));
-        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 5000);
         QVERIFY(!bench.radio().commands().contains("ER0378285D;"));
-        QTest::qWait(200);
-        QVERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QVERIFY(!bench.radio().commands().contains("ER03502885;"));
     }
 
     // Cancel during a save, answered Yes: the save stops, the window stays,
@@ -326,7 +352,7 @@ private slots:
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
-        QCOMPARE(bench.radio().commands().count(), 8 + 6 + 1);   // 8 characters, 6 terminators, "xqh;"
+        QTRY_COMPARE(bench.radio().commands().count(), 8 + 6 + 1);   // 8 characters, 6 terminators, "xqh;"
     }
 
     // The close box in the middle of a save: the loop stops first, the
@@ -349,8 +375,7 @@ private slots:
         QTRY_VERIFY(editor.isNull());
         const QList<QByteArray> commands = bench.radio().commands();
         QVERIFY(commands.size() < 16);
-        QTest::qWait(300);
-        QCOMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
     }
 
     void closeBoxDuringTheRead()
@@ -360,10 +385,13 @@ private slots:
         bench.w->EditCWMemoriesButton->setEnabled(true);
         bench.w->EditCWMemoriesButton->click();
         QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
-        QTRY_VERIFY(bench.radio().commands().contains("ER030028D5;"));
-        editor->close();
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 5000);
+        bool stayedOpen = false;
+        whenever([&] { return bench.radio().commands().contains("ER030028D5;"); }, [&] {
+            editor->close();
+            stayedOpen = editor && editor->isVisible();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
+        QVERIFY(stayedOpen);
         QVERIFY(!bench.radio().commands().contains("ER03502885;"));
     }
 
