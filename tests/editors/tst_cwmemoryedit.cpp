@@ -168,6 +168,25 @@ private slots:
         QCOMPARE(maximum, 3);
     }
 
+    // Behind a 9600-baud line: every reply byte arrives on its own.
+    void pacedLine()
+    {
+        QVERIFY(bench.start());
+        bench.radio().setLineRate(true);
+        bench.storeMemory(1, QStringLiteral("TEST"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(bench.radio().rawReceived(), kOpen);
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TEST"));
+        editor->CWmemfield[1]->setText(QStringLiteral("TE"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
+                                             "EW03EF01CC41;xqh;"));
+        QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
+    }
+
     // A memory the radio does not return stays unread: its field disabled,
     // the user told, and Save leaves it (and the later ones) alone.
     void unreadMemoriesAreNeverWritten()
