@@ -85,8 +85,11 @@ BannerWindowClass::BannerWindowClass()
     EditField1->setMaxLength(BannerCodec::kLength);
     EditField1->setValidator(new BannerValidator(EditField1));
     QPalette pal = EditField1->palette();
-    pal.setColor(QPalette::Text, Qt::black);
-    pal.setColor(QPalette::Base, Qt::white);
+    // Black on white while it takes input; a disabled field looks disabled.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Base, Qt::white);
+    }
     EditField1->setPalette(pal);
     EditField1->hide();
     EditField1->installEventFilter(this);

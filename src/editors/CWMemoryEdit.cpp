@@ -177,8 +177,11 @@ void CWMemoryEditClass::BuildForm()
         field->setValidator(new MorseValidator(field));
         field->setContextMenuPolicy(Qt::DefaultContextMenu);
         QPalette pal = field->palette();
-        pal.setColor(QPalette::Text, Qt::black);
-        pal.setColor(QPalette::Base, Qt::white);
+        // Black on white while it takes input; a disabled field looks disabled.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Text, Qt::black);
+            pal.setColor(group, QPalette::Base, Qt::white);
+        }
         field->setPalette(pal);
         // A field waits for its memory: it opens for editing once read.
         field->setEnabled(false);

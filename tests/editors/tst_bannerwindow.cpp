@@ -58,6 +58,10 @@ private slots:
             focused = b->EditField1->hasFocus() || QApplication::focusWidget() == b->EditField1;
             visible = b->EditField1->isVisible();
             wheel = b->ProgressWheel1->isVisible();
+            b->grab().save(QStringLiteral("/tmp/bannerwindow.png"));
+            for (QLabel *label : b->findChildren<QLabel *>())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(label->objectName()));
         });
         QCOMPARE(shown, 1);
         QCOMPARE(text, QStringLiteral("CQ TEST"));
@@ -129,6 +133,8 @@ private slots:
             fieldEnabled = b->EditField1->isEnabled();
             saveEnabled = b->SaveButton->isEnabled();
             note = b->StaticText2->text();
+            b->grab().save(QStringLiteral("/tmp/bannerwindow-unread.png"));
+            QVERIFY(b->StaticText2->fontMetrics().horizontalAdvance(note) <= b->StaticText2->width());
             b->SaveButton->click();
             QTest::keyClick(b->PushButton1, Qt::Key_S, Qt::ControlModifier);
         });

@@ -153,8 +153,11 @@ private slots:
         int maximum = -1;
         QTimer spy;
         QObject::connect(&spy, &QTimer::timeout, [&] {
-            if (editor && editor->ProgressBar1->isVisible())
+            if (editor && editor->ProgressBar1->isVisible()) {
+                if (maximum < 0)
+                    editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-saving.png"));
                 maximum = editor->ProgressBar1->maximum();
+            }
         });
         spy.start(1);
         bench.radio().setDelay(20);   // so the save waits, and the spy looks
@@ -202,6 +205,7 @@ private slots:
         QVERIFY(!bench.radio().commands().contains("ER03A02835;"));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(editor->CWmemfield[size_t(i)]->isEnabled(), i < 3);
+        editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-unread.png"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("M4, M5 and M6 could not be read")),
                  qPrintable(bench.boxes().first()));
