@@ -317,6 +317,20 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(bench.w->m_ChoicePressed, qint64(0));
         QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
+
+        // The question's close box is no "Yes": the edits stay.
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(asked.size(), 2);
+        QTest::qWait(50);
+        QVERIFY(editor);
+        QCOMPARE(bench.w->m_ChoicePressed, qint64(0));
     }
 
     void cancelDuringTheRead()
