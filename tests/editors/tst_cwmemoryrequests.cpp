@@ -90,6 +90,18 @@ private slots:
         QVERIFY(!requests->m_fRequestInProgress);
     }
 
+    // Behind a 9600-baud line, each reply byte arriving on its own.
+    void pacedRead()
+    {
+        link->radio.setLineRate(true);
+        storeMemory(link->radio, 3, QStringLiteral("73"));
+        QVERIFY(requests->BeginReadMemory(3));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QVERIFY(results.at(0).ok);
+        QCOMPARE(results.at(0).text, QStringLiteral("73"));
+        QCOMPARE(prom->xq(), QByteArray("1"));
+    }
+
     // A byte that never answers fails the whole transfer, although the
     // settings are put back successfully afterwards.
     void failedByteIsAFailure()
