@@ -10,6 +10,7 @@
 #include "connection/PortSelection.h"
 #include "connection/TextEditing.h"
 #include "dialogs/MyMsgBoxWin.h"
+#include "editors/Morse.h"
 #include "link/DataIO.h"
 #include "macros/CommandMacroWin.h"
 #include "macros/CommandMacroWin1.h"
@@ -420,6 +421,8 @@ void Window1Class::Event_Open()
         move(x(), restoredTop);
         QApplication::setQuitOnLastWindowClosed(true);
     }
+
+    Morse::initMorse();
 
     // The default folders.
     const QString home = QDir::homePath();

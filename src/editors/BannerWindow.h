@@ -1,42 +1,73 @@
-// placeholder until the editors land
 #pragma once
-// The power-on banner editor.
-#include "platform/Modal.h"
-
+// The power-on banner editor: a modal window that reads the banner (up to 16
+// characters at addresses 240 to 255 of EEPROM bank 3) when it is made, lets
+// the user edit it - printable ASCII only, always in capitals - and writes it
+// back on Save with "EW" block writes. A banner that could not be read is
+// never written: the field and Save stay disabled. A write the radio does not
+// answer is reported and the window stays open with the text.
 #include <QDialog>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QPointer>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace About { class BusyWheel; }
 
 class BannerWindowClass : public QDialog {
+    Q_OBJECT
 public:
-    BannerWindowClass() : QDialog(nullptr)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Power-on Banner"));
-        (new QVBoxLayout(this))->addWidget(
-            new QLabel(QStringLiteral("The power-on banner editor is not available in this version."), this));
-    }
-    void Show()
-    {
-        show();
-        raise();
-    }
-    // Runs the editor modally; returns when it has closed (it is gone then).
-    void ShowModal()
-    {
-        QPointer<BannerWindowClass> guard(this);
-        Modal::exec(this);
-        if (guard)
-            guard->close();
-    }
+    BannerWindowClass();
+    ~BannerWindowClass() override;
+
+    QLabel *StaticText1 = nullptr;
+    QLineEdit *EditField1 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    About::BusyWheel *ProgressWheel1 = nullptr;
+    QPushButton *PushButton1 = nullptr;   // "Cancel"
+    QPushButton *SaveButton = nullptr;
+
+    QString strOriginalText;   // the banner as read
+    QByteArray strCommand;     // the last command sent
+    QByteArray strResponse;    // its reply
+    bool m_bannerRead = false; // the banner was read from the radio
+
+    // Shows the window modally; returns when it has closed (it is gone then).
+    void ShowModal();
+
+    void Event_Open();
+    void Event_Close();
+    bool Event_KeyDown(QKeyEvent *key);
+    bool EditField1_KeyDown(QKeyEvent *key);
+    void EditField1_TextChange();
+    void PushButton1_Action();
+    void SaveButton_Action();
+    void ReadPowerOnBanner(QString &text);
+    // False when it refused to send anything; *answered tells whether every
+    // write was answered.
+    bool WritePowerOnBanner(const QString &text, bool *answered = nullptr);
+    static bool writebanner(qint64 bank, qint64 address, qint64 value);
+    static QByteArray WriteBannerCommand(qint64 bank, qint64 address, qint64 value);
+
+    bool Busy() const { return m_busy; }
+    // The open editor, if any (no new one is made).
+    static BannerWindowClass *openWindow();
+
+public slots:
+    void reject() override;   // Escape: Cancel
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setBusy(bool busy);
+    bool m_busy = false;
+    bool m_closePending = false;
+    bool m_settingText = false;
 };
 
-// The open banner editor, or a new one.
-inline BannerWindowClass *BannerWindow()
-{
-    static QPointer<BannerWindowClass> window;
-    if (!window)
-        window = new BannerWindowClass();
-    return window;
-}
+// The open banner editor, or a new one (which reads the banner first).
+BannerWindowClass *BannerWindow();

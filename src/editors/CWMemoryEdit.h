@@ -1,32 +1,137 @@
-// placeholder until the editors land
 #pragma once
-// The CW memory editor; it stays open beside the main window.
-#include <QPointer>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+// The CW memory editor: reads the six CW message memories M1 to M6 from bank
+// 3 of the radio's EEPROM when it opens, shows each in its field, and writes
+// back only the characters that changed (one byte per "EW" command), plus the
+// terminator of every memory shorter than 40 characters. It stays open beside
+// the main window.
+//
+// Reading and saving are radio actions: they wait while another one runs,
+// hold the link for their whole run, and let events run between exchanges so
+// that Cancel can stop them. A memory that could not be read keeps its field
+// disabled and is never written. Closing the window while it reads or writes
+// stops that work first and then closes.
+#include "editors/CWMemoryPlan.h"
+#include "editors/CWMemoryRequests.h"
+#include "connection/TextEditing.h"
 
-class CWMemoryEditClass : public QWidget {
+#include <QDialog>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+namespace About { class BusyWheel; }
+
+// One memory field; its index tells the memory (0 = M1).
+class CWmemfieldClass : public QLineEdit {
+    Q_OBJECT
 public:
-    CWMemoryEditClass() : QWidget(nullptr, Qt::Window)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("CW Memories"));
-        (new QVBoxLayout(this))->addWidget(
-            new QLabel(QStringLiteral("The CW memory editor is not available in this version."), this));
-    }
-    void Show()
-    {
-        show();
-        raise();
-    }
+    CWmemfieldClass(int index, QWidget *parent);
+    int Index() const { return m_index; }
+private:
+    int m_index;
+};
+
+class CWMemoryEditClass : public QDialog {
+    Q_OBJECT
+public:
+    CWMemoryEditClass();
+    ~CWMemoryEditClass() override;
+
+    // ---- controls, in form order ----
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *StaticText1 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    std::array<CWmemfieldClass *, 6> CWmemfield{};
+    QGroupBox *GroupBox3 = nullptr;
+    QLabel *StaticText9 = nullptr;
+    QLabel *StaticText10 = nullptr;
+    QPushButton *CancelButton = nullptr;
+    QPushButton *SaveButton = nullptr;
+    QPushButton *HelpButton = nullptr;
+    QTimer *AsyncTimer = nullptr;
+    About::BusyWheel *ProgressWheel1 = nullptr;
+    QLabel *DisplayStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *StartTimer = nullptr;
+
+    // ---- properties ----
+    QStringList m_CWmemField;            // current texts, entries 0 to 5
+    QStringList m_CWmemFieldOriginal;    // texts read, entries 0 to 5
+    std::array<bool, 6> m_memoryRead{};  // which memories were read
+    bool m_fReading = false;
+    bool m_fWriting = false;
+    bool m_fErrorStop = false;
+    // The byte-wise transfer of one memory (no control starts it).
+    CWMemoryRequests m_requests;
+
+    // Shows the window without waiting and brings it to the front.
+    void Show();
+
+    // ---- handlers ----
+    void Event_Open();
+    void Event_Close();
+    void StartTimer_Action();
+    void AsyncTimer_Action();
+    void StartRequest();
+    void readMemories();
+    QString GetMemory(int memory) const;
+    void SaveButton_Action();
+    void saveAction();
+    void CancelButton_Action();
+    void cancelAction();
+    bool SetUIWaitCues(bool enable);
+    void HelpButton_Action();
+    void DisplayStatus_Open();
+    bool CWmemfield_KeyDown(CWmemfieldClass *field, QKeyEvent *key);
+    bool CWmemfield_MouseDown(CWmemfieldClass *field, const QPoint &globalPos);
+    void CWmemfield_TextChange(CWmemfieldClass *field);
+
+    // Whether a read or a save is running right now.
+    bool Busy() const { return m_busy; }
+    // The bytes read for memory i, in text order.
+    const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
+
+    // The fields' context menu: shows the items and returns the choice. Tests
+    // put their own in; an empty function restores the real menu.
+    static void setPopup(TextEditing::Popup popup);
+
+    // The open editor, if any (no new one is made).
+    static CWMemoryEditClass *openWindow();
+
+    // How a save ended.
+    enum class SaveResult { Done, Stopped, TooLong, NotMain, NoReply };
+
+public slots:
+    void reject() override;   // Escape: Cancel
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildForm();
+    SaveResult writeMemories();
+    void ReportUnread();
+    CWMemoryPlan::Texts Texts(const QStringList &list) const;
+
+    std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
+    bool m_busy = false;
+    bool m_closePending = false;
+    bool m_closed = false;
+    bool m_waitBeeped = false;
+    int m_failedAddress = -1;
 };
 
 // The open CW memory editor, or a new one.
-inline CWMemoryEditClass *CWMemoryEdit()
-{
-    static QPointer<CWMemoryEditClass> window;
-    if (!window)
-        window = new CWMemoryEditClass();
-    return window;
-}
+CWMemoryEditClass *CWMemoryEdit();

@@ -1,0 +1,67 @@
+#include "editors/BannerCodec.h"
+
+#include "link/CommandExchange.h"
+#include "link/HexDigits.h"
+
+namespace BannerCodec {
+
+bool IsBannerChar(QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }
+
+QString UpperAscii(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    return out;
+}
+
+QString BannerText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (IsBannerChar(c))
+            out += c;
+    return UpperAscii(out);
+}
+
+QByteArray ReadCommand() { return SaveRestoreZP4Config::FormatERCommand(kBank, kAddress, kLength); }
+
+std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &reply)
+{
+    if (!SaveRestoreZP4Config::ParseResponse(kBank, kLength, kAddress, command, reply))
+        return std::nullopt;
+    QString text;
+    for (int k = 0; k < kLength; ++k) {
+        const int value = HexDigits::pair(reply, 8 + 2 * k);
+        if (value < 0)
+            return std::nullopt;
+        if (value == 0x00 || value == 0xFF)
+            break;
+        text += QChar(char16_t(value));
+    }
+    return text;
+}
+
+QList<QByteArray> WriteCommands(const QString &text)
+{
+    const int n = int(text.size());
+    if (n > kLength)
+        return {};
+    if (n == 0)
+        return {SaveRestoreZP4Config::FormatEWCommand(kBank, kAddress, 1, QByteArray(1, char(0xFF)))};
+    QByteArray bytes;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return {};
+        bytes += char(c.unicode());
+    }
+    QList<QByteArray> commands;
+    if (n < kLength)
+        commands << SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(kAddress + n), 1, QByteArray(1, '\0'));
+    commands << SaveRestoreZP4Config::FormatEWCommand(kBank, kAddress, quint8(n), bytes);
+    return commands;
+}
+
+} // namespace BannerCodec

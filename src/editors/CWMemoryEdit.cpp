@@ -1,0 +1,665 @@
+#include "editors/CWMemoryEdit.h"
+
+#include "about/BusyWheel.h"
+#include "about/UniHelpEngine.h"
+#include "app/Window1.h"
+#include "config/ConfigTransfer.h"
+#include "dialogs/DialogForm.h"
+#include "dialogs/MessageChoice.h"
+#include "editors/Morse.h"
+#include "link/AsyncCommand.h"
+#include "link/CommandExchange.h"
+#include "link/DataIO.h"
+#include "link/Globals.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+QPointer<CWMemoryEditClass> g_editor;
+TextEditing::Popup g_popup;
+
+const QString kTitle = QStringLiteral("Edit CW Memories");
+
+// Text sizes of the form are pixels.
+void setPixelSize(QWidget *widget, int pixels)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
+QLabel *formLabel(QWidget *window, const char *name, const QString &text, int left, int top, int width,
+                  int height, int pixels)
+{
+    QLabel *label = DialogForm::plainLabel(window, name, left, top, width, height, false);
+    label->setText(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setPixelSize(label, pixels);
+    return label;
+}
+
+QGroupBox *groupBox(QWidget *window, const char *name, int left, int top, int width, int height)
+{
+    auto *box = new QGroupBox(window);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(left, top, width, height);
+    setPixelSize(box, 12);
+    return box;
+}
+
+QTimer *timer(QObject *owner, const char *name, int ms)
+{
+    auto *t = new QTimer(owner);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(ms);
+    return t;
+}
+
+// Every character of a memory has a Morse code: a guard for the ways into a
+// field that pass no key handler (input methods, middle-click paste, drops).
+class MorseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input)
+            if (!Morse::IsValidChar(c))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+TextEditing::Command realPopup(QWidget *field, const QList<TextEditing::MenuItem> &items, const QPoint &globalPos)
+{
+    QMenu menu(field);
+    for (const TextEditing::MenuItem &item : items) {
+        if (item.command == TextEditing::Command::None) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *action = menu.addAction(item.text);
+        action->setEnabled(item.enabled);
+        action->setData(int(item.command));
+    }
+    QAction *chosen = menu.exec(globalPos);
+    return chosen ? TextEditing::Command(chosen->data().toInt()) : TextEditing::Command::None;
+}
+
+// Pastes the clipboard with every character that has no Morse code left out;
+// the selection goes also when nothing remains.
+void pasteCleansed(QLineEdit *field)
+{
+    field->insert(Morse::CleanseText(QApplication::clipboard()->text()));
+}
+
+QString memoryList(const std::array<bool, 6> &read)
+{
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+        if (!read[size_t(i)])
+            names << QStringLiteral("M%1").arg(i + 1);
+    if (names.size() == 1)
+        return names.first();
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+} // namespace
+
+using Command = TextEditing::Command;
+
+CWmemfieldClass::CWmemfieldClass(int index, QWidget *parent) : QLineEdit(parent), m_index(index) {}
+
+CWMemoryEditClass::CWMemoryEditClass()
+    : QDialog(Window1Class::instance(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                            | Qt::WindowCloseButtonHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("CWMemoryEdit"));
+    setModal(false);
+    m_CWmemField = QStringList(7, QString());
+    m_CWmemFieldOriginal = QStringList(9, QString());
+    BuildForm();
+    g_editor = this;
+    DisplayStatus_Open();
+    Event_Open();
+}
+
+CWMemoryEditClass::~CWMemoryEditClass()
+{
+    if (g_editor == this)
+        g_editor = nullptr;
+}
+
+CWMemoryEditClass *CWMemoryEditClass::openWindow() { return g_editor.data(); }
+
+void CWMemoryEditClass::setPopup(TextEditing::Popup popup) { g_popup = std::move(popup); }
+
+void CWMemoryEditClass::BuildForm()
+{
+    setWindowTitle(kTitle);
+    setFixedSize(560, 456);
+
+    // The group boxes first, so the controls drawn over them take the clicks.
+    GroupBox1 = groupBox(this, "GroupBox1", 22, 20, 520, 314);
+    StaticText1 = formLabel(this, "StaticText1", QStringLiteral("M1"), 29, 44, 28, 22, 12);
+    StaticText2 = formLabel(this, "StaticText2", QStringLiteral("M2"), 29, 84, 28, 22, 12);
+    StaticText3 = formLabel(this, "StaticText3", QStringLiteral("M3"), 29, 124, 28, 22, 12);
+    Label2 = formLabel(this, "Label2", QStringLiteral("M4"), 29, 210, 28, 22, 12);
+    Label3 = formLabel(this, "Label3", QStringLiteral("M5"), 29, 250, 28, 22, 12);
+    Label4 = formLabel(this, "Label4", QStringLiteral("M6"), 29, 290, 28, 22, 12);
+
+    static constexpr std::array<int, 6> kFieldTops = {44, 83, 123, 209, 249, 289};
+    for (int i = 0; i < 6; ++i) {
+        auto *field = new CWmemfieldClass(i, this);
+        field->setObjectName(QStringLiteral("CWmemfield_%1").arg(i));
+        field->setGeometry(56, kFieldTops[size_t(i)], 466, 22);
+        field->setMaxLength(40);
+        field->setFrame(true);
+        field->setValidator(new MorseValidator(field));
+        field->setContextMenuPolicy(Qt::DefaultContextMenu);
+        QPalette pal = field->palette();
+        // Black on white while it takes input; a disabled field looks disabled.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Text, Qt::black);
+            pal.setColor(group, QPalette::Base, Qt::white);
+        }
+        field->setPalette(pal);
+        // A field waits for its memory: it opens for editing once read.
+        field->setEnabled(false);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this, field] { CWmemfield_TextChange(field); });
+        CWmemfield[size_t(i)] = field;
+    }
+
+    GroupBox3 = groupBox(this, "GroupBox3", 20, 354, 520, 82);
+    StaticText9 = formLabel(this, "StaticText9",
+                            QStringLiteral("CW Prosigns:   _ AA     + AR     % AS     = BT     ( KN     * SK     ! VE"),
+                            35, 362, 492, 18, 12);
+    StaticText10 = formLabel(this, "StaticText10", QStringLiteral("\"~\" is half space"), 35, 396, 205, 20, 12);
+
+    CancelButton = DialogForm::pushButton(this, "CancelButton", QStringLiteral("Cancel"), 444, 402, 80, 20);
+    SaveButton = DialogForm::pushButton(this, "SaveButton", QStringLiteral("Save"), 350, 402, 80, 20);
+    SaveButton->setEnabled(false);
+    HelpButton = DialogForm::pushButton(this, "HelpButton", QStringLiteral("Help"), 256, 402, 80, 20);
+    HelpButton->setEnabled(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButton_Action(); });
+
+    AsyncTimer = timer(this, "AsyncTimer", 50);
+    connect(AsyncTimer, &QTimer::timeout, this, [this] { AsyncTimer_Action(); });
+
+    ProgressWheel1 = new About::BusyWheel(this);
+    ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
+    ProgressWheel1->setGeometry(149, 437, 16, 16);
+
+    DisplayStatus = formLabel(this, "DisplayStatus", QStringLiteral("Reading CW memories"), 22, 436, 123, 18, 11);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(149, 437, 100, 15);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    StartTimer = timer(this, "StartTimer", 250);
+    connect(StartTimer, &QTimer::timeout, this, [this] { StartTimer_Action(); });
+
+    // Focus: M1 to M6, then Help, Save and Cancel.
+    QWidget *previous = CWmemfield[0];
+    for (int i = 1; i < 6; ++i) {
+        setTabOrder(previous, CWmemfield[size_t(i)]);
+        previous = CWmemfield[size_t(i)];
+    }
+    setTabOrder(previous, HelpButton);
+    setTabOrder(HelpButton, SaveButton);
+    setTabOrder(SaveButton, CancelButton);
+}
+
+void CWMemoryEditClass::DisplayStatus_Open() { setPixelSize(DisplayStatus, 10); }
+
+void CWMemoryEditClass::Event_Open()
+{
+    DialogForm::setPushButtonHeights(this, 25);
+    Globals::TimeIntervalMinimum = 10;
+    Globals::TimeIntervalNoResponse = 50;
+    Globals::TimeIntervalNormal = 200;
+    Globals::TimeIntervalRetry = 100;
+    Globals::TimeIntervalResetMcu = 4500;
+    Globals::TimeIntervalMaximum = 5000;
+    m_requests.Idle();
+    asyncCommand::Reset();
+    m_requests.storeText = [this](int memory, const QString &text) {
+        if (memory < 0 || memory >= 6)
+            return;
+        m_CWmemFieldOriginal[memory] = text;
+        m_CWmemField[memory] = text;
+        m_memoryRead[size_t(memory)] = true;
+        CWmemfield[size_t(memory)]->setText(text);
+        CWmemfield[size_t(memory)]->setEnabled(true);
+    };
+    Globals::m_CWmemEditActive = true;
+    StartTimer->setSingleShot(true);
+    StartTimer->start();
+}
+
+void CWMemoryEditClass::Show()
+{
+    if (!isVisible()) {
+        if (QWidget *main = parentWidget()) {
+            const QRect frame = main->frameGeometry();
+            move(frame.center() - rect().center());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- reading ----
+
+void CWMemoryEditClass::StartTimer_Action()
+{
+    // The link belongs to one radio action at a time: wait for the running
+    // one to end.
+    Window1Class *main = Window1Class::instance();
+    DataIO *io = DataIO::endpoint();
+    if ((main && main->OperationRunning()) || (io && io->exchangeInProgress())) {
+        if (!m_waitBeeped) {
+            m_waitBeeped = true;
+            Modal::beep();
+        }
+        StartTimer->start();
+        return;
+    }
+
+    QPointer<CWMemoryEditClass> self(this);
+    m_busy = true;
+    {
+        const Window1Class::OperationScope operation(main);
+        StartRequest();
+    }
+    m_busy = false;
+    m_fReading = false;
+    if (!self)
+        return;
+    if (m_closePending) {
+        close();
+        return;
+    }
+    if (m_fErrorStop) {
+        // Cancelled: the window closes a moment after the read.
+        AsyncTimer->setSingleShot(true);
+        AsyncTimer->start();
+        return;
+    }
+    ReportUnread();
+}
+
+void CWMemoryEditClass::StartRequest()
+{
+    if (DataIO *io = DataIO::endpoint()) {
+        io->Write(QByteArrayLiteral("TT0;AI0;XQH;"));
+        io->XmitWait();
+    }
+    readMemories();
+}
+
+void CWMemoryEditClass::readMemories()
+{
+    m_fReading = true;
+    if (Globals::FirmwareStatusIs("Main")) {
+        for (int i = 0; i < CWMemoryPlan::kMemories; ++i) {
+            if (m_fErrorStop) {
+                SetUIWaitCues(true);
+                return;
+            }
+            const QByteArray command = CWMemoryPlan::ReadCommand(i);
+            CWMemoryPlan::MemoryBytes bytes{};
+            bool read = false;
+            for (int attempt = 1; attempt <= 11 && !read; ++attempt) {
+                const QByteArray reply = SaveRestoreZP4Config::SendCommandGetResponse(command);
+                read = CWMemoryPlan::DecodeReply(i, command, reply, &bytes);
+                if (!read && m_fErrorStop) {
+                    SetUIWaitCues(true);
+                    return;
+                }
+            }
+            if (!read)
+                break;   // this memory and the later ones stay unread
+            m_bytes[size_t(i)] = bytes;
+            for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k)
+                m_requests.m_rgbMorse[size_t(i)][size_t(k)] = bytes[size_t(k)];
+            const QString text = GetMemory(i);
+            m_memoryRead[size_t(i)] = true;
+            m_CWmemFieldOriginal[i] = text;
+            m_CWmemField[i] = text;
+            CWmemfield[size_t(i)]->setText(text);
+            CWmemfield[size_t(i)]->setEnabled(true);
+        }
+    }
+    SetUIWaitCues(true);
+    DisplayStatus->setText(QStringLiteral("Ready"));
+    ProgressWheel1->hide();
+    m_fReading = false;
+}
+
+QString CWMemoryEditClass::GetMemory(int memory) const
+{
+    if (memory < 0 || memory >= CWMemoryPlan::kMemories)
+        return {};
+    return CWMemoryPlan::MemoryText(m_bytes[size_t(memory)]);
+}
+
+void CWMemoryEditClass::ReportUnread()
+{
+    if (std::all_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; }))
+        return;
+    QString text;
+    if (!Globals::FirmwareStatusIs("Main"))
+        text = QStringLiteral("The ZP4 is not running its main firmware, so the CW memories could not be read.");
+    else if (std::none_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; }))
+        text = QStringLiteral("The CW memories could not be read from the ZP4.");
+    else
+        text = memoryList(m_memoryRead) + QStringLiteral(" could not be read from the ZP4.");
+    text += QStringLiteral("\nWhat could not be read stays as it is in the radio: Save does not write it.");
+    Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
+}
+
+// ---- controls around the radio work ----
+
+bool CWMemoryEditClass::SetUIWaitCues(bool enable)
+{
+    const bool anyRead = std::any_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; });
+    HelpButton->setEnabled(enable);
+    SaveButton->setEnabled(enable && anyRead);
+    ProgressBar1->setVisible(!enable);
+    DisplayStatus->setText(enable ? QStringLiteral("Ready") : QStringLiteral("Writing CW memories"));
+    for (int i = 0; i < 6; ++i)
+        CWmemfield[size_t(i)]->setEnabled(enable && m_memoryRead[size_t(i)]);
+    Events::doEvents(-1);
+    return true;
+}
+
+// ---- saving ----
+
+void CWMemoryEditClass::SaveButton_Action()
+{
+    if (m_busy)
+        return;
+    Window1Class *main = Window1Class::instance();
+    DataIO *io = DataIO::endpoint();
+    if ((main && main->OperationRunning()) || (io && io->exchangeInProgress())) {
+        Modal::beep();
+        return;
+    }
+    SaveButton->setFocus();
+    saveAction();
+}
+
+CWMemoryPlan::Texts CWMemoryEditClass::Texts(const QStringList &list) const
+{
+    CWMemoryPlan::Texts texts;
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        texts[size_t(i)] = list.value(i);
+    return texts;
+}
+
+void CWMemoryEditClass::saveAction()
+{
+    QPointer<CWMemoryEditClass> self(this);
+    Window1Class *main = Window1Class::instance();
+    m_busy = true;
+    m_fWriting = true;
+    if (main)
+        main->DisplayStatus->setText(QStringLiteral("Writing CW Memories..."));
+    SaveResult result;
+    {
+        const Window1Class::OperationScope operation(main);
+        result = writeMemories();
+    }
+    m_busy = false;
+    m_fWriting = false;
+    m_fErrorStop = false;
+    if (!self)
+        return;
+    const bool failed = result == SaveResult::NotMain || result == SaveResult::NoReply;
+    if (main)
+        main->DisplayStatus->setText(failed ? QStringLiteral("CW Memory write failed") : QStringLiteral("Ready"));
+    if (failed) {
+        Modal::beep();
+        const QString text = result == SaveResult::NotMain
+            ? QStringLiteral("The ZP4 is not running its main firmware, so nothing was written.")
+            : QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
+                  .arg(QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0')));
+        Modal::messageBox(this, kTitle, text + QStringLiteral("\nYour changes are kept: press Save to try again."),
+                          QMessageBox::Warning);
+        if (!self)
+            return;
+    }
+    if (result == SaveResult::Done || m_closePending)
+        close();
+}
+
+CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
+{
+    SetUIWaitCues(false);
+    CWMemoryPlan::Flags read;
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        read[size_t(i)] = m_memoryRead[size_t(i)];
+    CWMemoryPlan::Texts current;
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        current[size_t(i)] = CWmemfield[size_t(i)]->text();
+    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(Texts(m_CWmemFieldOriginal), current, read);
+    if (plan.tooLong >= 0) {
+        Modal::messageBox(this, kTitle,
+                          QStringLiteral("CW memories cannot exceed 40\ncharacters.  Please correct and try again."));
+        SetUIWaitCues(true);
+        return SaveResult::TooLong;
+    }
+    if (!Globals::FirmwareStatusIs("Main")) {
+        SetUIWaitCues(true);
+        return SaveResult::NotMain;
+    }
+    const int maximum = plan.changed;
+    ProgressBar1->setRange(0, qMax(1, maximum));
+    ProgressBar1->setValue(0);
+    int counter = 0;
+    for (const CWMemoryPlan::ByteWrite &write : plan.writes) {
+        if (m_fErrorStop) {
+            SetUIWaitCues(true);
+            return SaveResult::Stopped;
+        }
+        const QByteArray reply = SaveRestoreZP4Config::SendCommandGetResponse(write.command());
+        if (!SaveRestoreZP4Config::EWReplyAnswered(reply)) {
+            m_failedAddress = write.address;
+            SetUIWaitCues(true);
+            return SaveResult::NoReply;
+        }
+        ProgressBar1->setValue(qMin(counter, ProgressBar1->maximum()));
+        ProgressBar1->repaint();
+        ++counter;
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    SetUIWaitCues(true);
+    return SaveResult::Done;
+}
+
+// ---- cancelling and closing ----
+
+void CWMemoryEditClass::CancelButton_Action() { cancelAction(); }
+
+void CWMemoryEditClass::reject() { cancelAction(); }
+
+void CWMemoryEditClass::cancelAction()
+{
+    if (m_closed)
+        return;
+    QPointer<CWMemoryEditClass> self(this);
+    CWMemoryPlan::Flags read;
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        read[size_t(i)] = m_memoryRead[size_t(i)];
+    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), read)) {
+        MessageChoice()->ShowModal();
+        if (!self)
+            return;
+    }
+    Window1Class *main = Window1();
+    if (main->m_ChoicePressed == 1) {
+        main->m_ChoicePressed = 0;
+        return;
+    }
+    if (m_fWriting || m_fReading) {
+        DisplayStatus->setText(QStringLiteral("Cancelling..."));
+        m_fErrorStop = true;
+        return;
+    }
+    close();
+}
+
+void CWMemoryEditClass::AsyncTimer_Action() { close(); }
+
+void CWMemoryEditClass::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        // The read or save runs in a handler below us: stop it, and close
+        // once it has returned.
+        event->ignore();
+        m_closePending = true;
+        m_fErrorStop = true;
+        DisplayStatus->setText(QStringLiteral("Cancelling..."));
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        Event_Close();
+    }
+    if (g_editor == this)
+        g_editor = nullptr;
+    event->accept();
+}
+
+void CWMemoryEditClass::Event_Close()
+{
+    Globals::m_CWmemEditActive = false;
+    StartTimer->stop();
+    AsyncTimer->stop();
+    if (DataIO *io = DataIO::endpoint())
+        io->Write(QByteArrayLiteral("xqh;"));
+}
+
+// ---- help ----
+
+void CWMemoryEditClass::HelpButton_Action()
+{
+    if (UniHelpGlobals::UniHelp)
+        UniHelpGlobals::UniHelp->Run(QStringLiteral("EditCWMemories.htm"));
+}
+
+// ---- the memory fields ----
+
+bool CWMemoryEditClass::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<CWmemfieldClass *>(watched);
+    if (!field)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress)
+        return CWmemfield_KeyDown(field, static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::ContextMenu)
+        return CWmemfield_MouseDown(field, static_cast<QContextMenuEvent *>(event)->globalPos());
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CWMemoryEditClass::CWmemfield_KeyDown(CWmemfieldClass *field, QKeyEvent *key)
+{
+    // With Ctrl: the editing shortcuts; every Ctrl key is taken.
+    bool consumed = false;
+    const Command command = TextEditing::KeyCommand(key->key(), key->modifiers(), &consumed);
+    if (consumed) {
+        if (command == Command::Paste)
+            pasteCleansed(field);
+        else if (command != Command::None)
+            TextEditing::Perform(field, command);
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;   // keys that type nothing (Home, End, ...)
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('~') || c == QLatin1Char('|'))
+        return false;
+    if (c.unicode() < 32)
+        return false;   // Tab, Return, Escape and the other control keys
+    // Letters are tested in upper case but reach the field as typed.
+    for (const QChar typed : text)
+        if (!Morse::IsValidChar(typed))
+            return true;
+    return false;
+}
+
+bool CWMemoryEditClass::CWmemfield_MouseDown(CWmemfieldClass *field, const QPoint &globalPos)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    QList<TextEditing::MenuItem> items = TextEditing::Menu(TextEditing::StateOf(field));
+    for (TextEditing::MenuItem &item : items)
+        if (item.command == Command::SelectAll)
+            item.enabled = true;   // also in an empty field
+    QPointer<CWmemfieldClass> guard(field);
+    const Command chosen = g_popup ? g_popup(field, items, globalPos) : realPopup(field, items, globalPos);
+    if (!guard || chosen == Command::None)
+        return true;
+    for (const TextEditing::MenuItem &item : items) {
+        if (item.command != chosen || !item.enabled)
+            continue;
+        if (chosen == Command::Paste)
+            pasteCleansed(guard);
+        else
+            TextEditing::Perform(guard, chosen);
+    }
+    return true;
+}
+
+void CWMemoryEditClass::CWmemfield_TextChange(CWmemfieldClass *field)
+{
+    const int i = field->Index();
+    if (i >= 0 && i < CWMemoryPlan::kMemories)
+        m_CWmemField[i] = field->text();
+}
+
+CWMemoryEditClass *CWMemoryEdit()
+{
+    if (g_editor)
+        return g_editor.data();
+    return new CWMemoryEditClass();   // registers itself
+}

@@ -1,0 +1,103 @@
+#include "editors/CWMemoryPlan.h"
+
+#include "editors/Morse.h"
+#include "link/CommandExchange.h"
+#include "link/HexDigits.h"
+
+namespace CWMemoryPlan {
+
+namespace {
+
+bool sameChar(QChar a, QChar b) { return a.toUpper() == b.toUpper(); }
+
+} // namespace
+
+QByteArray ReadCommand(int memory)
+{
+    return SaveRestoreZP4Config::FormatERCommand(kBank, quint8(kMemoryBytes * memory), kMemoryBytes);
+}
+
+bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes)
+{
+    if (memory < 0 || memory >= kMemories)
+        return false;
+    if (!SaveRestoreZP4Config::ParseResponse(kBank, kMemoryBytes, quint8(kMemoryBytes * memory), command, reply))
+        return false;
+    MemoryBytes decoded{};
+    for (int k = 0; k < kMemoryBytes; ++k) {
+        // The pair of address 40 i + 39 - k is data byte 39 - k.
+        const int value = HexDigits::pair(reply, 8 + 2 * (kMemoryBytes - 1 - k));
+        if (value < 0)
+            return false;
+        decoded[size_t(k)] = quint8(value);
+        if (value == Morse::kTerminator || value == Morse::kErased)
+            break;
+    }
+    *bytes = decoded;
+    return true;
+}
+
+QString MemoryText(const MemoryBytes &bytes)
+{
+    QByteArray array(kMemoryBytes + 1, '\0');
+    for (int k = 0; k < kMemoryBytes; ++k)
+        array[k] = char(bytes[size_t(k)]);
+    return Morse::MorseToCString(array, kMemoryBytes - 1);
+}
+
+QString StoredText(const QString &fieldText)
+{
+    qsizetype first = 0;
+    qsizetype last = fieldText.size();
+    while (first < last && fieldText.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && fieldText.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return fieldText.mid(first, last - first);
+}
+
+bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read)
+{
+    for (int i = 0; i < kMemories; ++i)
+        if (read[size_t(i)] && originals[size_t(i)].compare(currents[size_t(i)], Qt::CaseInsensitive) != 0)
+            return true;
+    return false;
+}
+
+QByteArray ByteWrite::command() const
+{
+    return SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(address), 1, QByteArray(1, char(value)));
+}
+
+WritePlan PlanWrites(const Texts &originals, const Texts &currents, const Flags &read)
+{
+    WritePlan plan;
+    Texts stored;
+    for (int i = 0; i < kMemories; ++i) {
+        stored[size_t(i)] = StoredText(currents[size_t(i)]);
+        if (read[size_t(i)] && stored[size_t(i)].size() > kMemoryBytes && plan.tooLong < 0)
+            plan.tooLong = i;
+    }
+    if (plan.tooLong >= 0)
+        return plan;
+
+    for (int i = 0; i < kMemories; ++i) {
+        if (!read[size_t(i)])
+            continue;
+        const QString &text = stored[size_t(i)];
+        const QString &original = originals[size_t(i)];
+        const int n = int(text.size());
+        for (int l = 0; l < n; ++l) {
+            // The character read at the same address; none beyond its end.
+            if (l < original.size() && sameChar(original.at(l), text.at(l)))
+                continue;
+            ++plan.changed;
+            plan.writes.append({i, Address(i, l), Morse::GetMorse(text.at(l)), false});
+        }
+        if (n < kMemoryBytes)
+            plan.writes.append({i, Address(i, n), Morse::kTerminator, true});
+    }
+    return plan;
+}
+
+} // namespace CWMemoryPlan

@@ -1,0 +1,71 @@
+#pragma once
+// The six CW memories in bank 3 of the radio's EEPROM, without any window:
+// the "ER" read of one memory and its decoding, and the plan of the one-byte
+// "EW" writes that a save needs.
+//
+// Memory i (0 to 5, shown as M1 to M6) owns addresses 40 i to 40 i + 39 and
+// is stored back to front: character k at address 40 i + 39 - k, then the
+// terminator 0xCC when the text is shorter than 40 characters.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace CWMemoryPlan {
+
+constexpr int kMemories = 6;
+constexpr int kMemoryBytes = 40;
+constexpr quint8 kBank = 3;
+
+using Texts = std::array<QString, kMemories>;
+using Flags = std::array<bool, kMemories>;
+// The bytes of one memory in text order (index k = character k), as read:
+// up to and including the first 0xCC or 0xFF, zeros after it.
+using MemoryBytes = std::array<quint8, kMemoryBytes>;
+
+// The address of character k of memory i.
+constexpr int Address(int memory, int k) { return kMemoryBytes * memory + kMemoryBytes - 1 - k; }
+
+// "ER" + bank 3 + address 40 i + count 40 + checksum + ";".
+QByteArray ReadCommand(int memory);
+// Decodes the reply to ReadCommand(memory) into *bytes; false (and *bytes
+// untouched) when the reply does not check out.
+bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes);
+// The text of a memory's bytes: the characters before the first 0xCC or 0xFF.
+QString MemoryText(const MemoryBytes &bytes);
+
+// The text a field stores: its text without blanks at either end. The same
+// text decides the length, the comparison and the addresses.
+QString StoredText(const QString &fieldText);
+
+// Whether the current texts differ from the texts read (letter case aside)
+// in a memory that was read.
+bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read);
+
+struct ByteWrite {
+    int memory = 0;
+    int address = 0;
+    quint8 value = 0;
+    bool terminator = false;
+    // The one-byte "EW" command of this write.
+    QByteArray command() const;
+};
+
+struct WritePlan {
+    // The first memory whose stored text exceeds 40 characters, or -1. When
+    // set, the plan holds no writes: nothing may be written.
+    int tooLong = -1;
+    // Changed character positions (terminators not counted).
+    int changed = 0;
+    // In order M1 to M6; within a memory its changed characters from the
+    // first, then its terminator when it is shorter than 40 characters.
+    QList<ByteWrite> writes;
+};
+
+// The writes that store the current texts. A memory that was not read is
+// never written: its contents in the radio are unknown.
+WritePlan PlanWrites(const Texts &originals, const Texts &currents, const Flags &read);
+
+} // namespace CWMemoryPlan

@@ -1,0 +1,463 @@
+// The CW memory editor end to end: the main window's link on the test radio,
+// the editor opened as its button opens it, the exact bytes on the wire and
+// what lands in the radio's EEPROM; reading, saving, cancelling and closing,
+// also in the middle of the radio work.
+#include "EditorTestSupport.h"
+
+#include "dialogs/MessageChoice.h"
+#include "about/BusyWheel.h"
+#include "editors/CWMemoryEdit.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using EditorTest::Bench;
+
+namespace {
+
+const QByteArray kOpen = "TT0;AI0;XQH;ER030028D5;ER032828AD;ER03502885;ER0378285D;ER03A02835;ER03C8280D;";
+
+bool readDone(CWMemoryEditClass *editor)
+{
+    return editor && !editor->Busy() && !editor->StartTimer->isActive() && !editor->m_fReading
+           && editor->DisplayStatus->text() == QStringLiteral("Ready");
+}
+
+} // namespace
+
+class TestCWMemoryEdit : public QObject {
+    Q_OBJECT
+
+    Bench bench;
+
+    // Opens the editor as the button does and waits for its read.
+    CWMemoryEditClass *openAndRead()
+    {
+        bench.w->EditCWMemoriesButton->setEnabled(true);
+        bench.w->EditCWMemoriesButton->click();
+        CWMemoryEditClass *editor = CWMemoryEditClass::openWindow();
+        if (!editor)
+            return nullptr;
+        QPointer<CWMemoryEditClass> guard(editor);
+        (void)QTest::qWaitFor([&] { return !guard || readDone(guard); }, 30000);
+        return guard;
+    }
+
+    // Runs action once, from the event loop, as soon as condition holds
+    // (also inside the editor's own waits).
+    QTimer poll;
+    void whenever(std::function<bool()> condition, std::function<void()> action)
+    {
+        poll.disconnect();
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [this, condition, action] {
+            if (!condition())
+                return;
+            poll.stop();
+            action();
+        });
+        poll.start();
+    }
+
+    QByteArray wireAfterOpen() const { return bench.link.radio->rawReceived().mid(kOpen.size()); }
+
+private slots:
+    void init() {}
+    void cleanup()
+    {
+        poll.stop();
+        if (CWMemoryEditClass *editor = CWMemoryEditClass::openWindow()) {
+            editor->m_fErrorStop = false;
+            delete editor;
+        }
+        bench.stop();
+    }
+
+    void openReadsTheSixMemories_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("pty") << false;
+        QTest::newRow("tcp") << true;
+    }
+    void openReadsTheSixMemories()
+    {
+        QFETCH(bool, tcp);
+        QVERIFY(bench.start(tcp));
+        bench.storeMemory(0, QStringLiteral("HELLO"));
+        bench.storeMemory(1, QStringLiteral("CQ DE ZP4"));
+        bench.storeMemory(4, QString(40, QLatin1Char('5')));
+        // The command tester is on show: it must leave the replies alone.
+        bench.w->TabPanel1->setCurrentIndex(3);
+        Globals::m_TabPanel = 3;
+
+        CWMemoryEditClass *editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(bench.radio().rawReceived(), kOpen);
+        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("HELLO"));
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("CQ DE ZP4"));
+        QCOMPARE(editor->CWmemfield[2]->text(), QString());
+        QCOMPARE(editor->CWmemfield[4]->text(), QString(40, QLatin1Char('5')));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(editor->CWmemfield[size_t(i)]->isEnabled());
+        QVERIFY(editor->SaveButton->isEnabled());
+        QVERIFY(editor->HelpButton->isEnabled());
+        QVERIFY(!editor->ProgressWheel1->isVisible());
+        QVERIFY(bench.rec->boxes.isEmpty());
+        QVERIFY(!bench.w->OperationRunning());
+    }
+
+    // Stored back to front: the first character at the memory's highest address.
+    void backToFrontMemory()
+    {
+        QVERIFY(bench.start());
+        for (const auto &[address, value] : QList<QPair<int, int>>{{39, 0x10}, {38, 0x02}, {37, 0x12},
+                                                                     {36, 0x12}, {35, 0x0F}, {34, 0xCC}})
+            bench.radio().setEeprom(3, address, quint8(value));
+        CWMemoryEditClass *editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("HELLO"));
+    }
+
+    void shorteningWritesOnlyTheTerminators()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(1, QStringLiteral("TEST"));
+        const QByteArray before = bench.bank3();
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[1]->setText(QStringLiteral("TE"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
+                                             "EW03EF01CC41;xqh;"));
+        QByteArray expected = before;
+        for (int address : {39, 77, 119, 159, 199, 239})
+            expected[address] = char(0xCC);
+        QCOMPARE(bench.bank3(), expected);
+        QCOMPARE(quint8(bench.bank3().at(79)), quint8(0x03));
+        QCOMPARE(quint8(bench.bank3().at(78)), quint8(0x02));
+        QCOMPARE(quint8(bench.bank3().at(76)), quint8(0x03));   // the old "T" stays behind the terminator
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
+    }
+
+    void changedCharactersAreWritten()
+    {
+        QVERIFY(bench.start());
+        for (int i = 0; i < 6; ++i)
+            bench.storeMemory(i, i == 0 ? QStringLiteral("CQ") : QStringLiteral("K"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        int maximum = -1;
+        QTimer spy;
+        QObject::connect(&spy, &QTimer::timeout, [&] {
+            if (editor && editor->ProgressBar1->isVisible()) {
+                if (maximum < 0)
+                    editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-saving.png"));
+                maximum = editor->ProgressBar1->maximum();
+            }
+        });
+        spy.start(1);
+        bench.radio().setDelay(20);   // so the save waits, and the spy looks
+        QTest::keyClicks(editor->CWmemfield[0], QStringLiteral(" de"));
+        QCOMPARE(editor->m_CWmemField.at(0), QStringLiteral("CQ de"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;EW034E01CCE2;"
+                                             "EW037601CCBA;EW039E01CC92;EW03C601CC6A;EW03EE01CC42;xqh;"));
+        QCOMPARE(maximum, 3);
+    }
+
+    // Behind a 9600-baud line: every reply byte arrives on its own.
+    void pacedLine()
+    {
+        QVERIFY(bench.start());
+        bench.radio().setLineRate(true);
+        bench.storeMemory(1, QStringLiteral("TEST"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(bench.radio().rawReceived(), kOpen);
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TEST"));
+        editor->CWmemfield[1]->setText(QStringLiteral("TE"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
+                                             "EW03EF01CC41;xqh;"));
+        QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
+    }
+
+    // A memory the radio does not return stays unread: its field disabled,
+    // the user told, and Save leaves it (and the later ones) alone.
+    void unreadMemoriesAreNeverWritten()
+    {
+        QVERIFY(bench.start());
+        for (int i = 0; i < 6; ++i)
+            bench.storeMemory(i, QStringLiteral("M%1").arg(i + 1));
+        bench.radio().setFailCount("ER0378", 11, FakeRadio::Failure::Garbled);
+        const QByteArray before = bench.bank3();
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(bench.radio().commands().count("ER0378285D;"), 11);
+        QVERIFY(!bench.radio().commands().contains("ER03A02835;"));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(editor->CWmemfield[size_t(i)]->isEnabled(), i < 3);
+        editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-unread.png"));
+        QCOMPARE(bench.boxes().size(), 1);
+        QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("M4, M5 and M6 could not be read")),
+                 qPrintable(bench.boxes().first()));
+
+        bench.radio().clearLog();
+        editor->CWmemfield[0]->setText(QStringLiteral("M9"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        for (const QByteArray &command : bench.radio().commands()) {
+            if (!command.startsWith("EW"))
+                continue;
+            const int address = command.mid(4, 2).toInt(nullptr, 16);
+            QVERIFY2(address < 120, command.constData());
+        }
+        QCOMPARE(bench.bank3().mid(120), before.mid(120));
+        QCOMPARE(bench.bank3().at(38), char(Morse::GetMorse(QChar(u'9'))));
+    }
+
+    void radioNotInMainFirmware()
+    {
+        QVERIFY(bench.start());
+        Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QTRY_COMPARE(bench.radio().rawReceived(), QByteArray("TT0;AI0;XQH;"));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(!editor->CWmemfield[size_t(i)]->isEnabled());
+        QVERIFY(!editor->SaveButton->isEnabled());
+        QCOMPARE(bench.boxes().size(), 1);
+        QVERIFY(bench.boxes().first().contains(QStringLiteral("not running its main firmware")));
+        // Escape with nothing to lose closes at once.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+    }
+
+    // Saving outside the main firmware: a message, and the edits stay.
+    void saveOutsideMainKeepsTheEdits()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[2]->setText(QStringLiteral("QRL?"));
+        Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+        editor->SaveButton->click();
+        QTest::qWait(100);
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[2]->text(), QStringLiteral("QRL?"));
+        QVERIFY(editor->SaveButton->isEnabled());
+        QCOMPARE(wireAfterOpen(), QByteArray());
+        QCOMPARE(bench.rec->beeps, 1);
+        QVERIFY(bench.boxes().last().contains(QStringLiteral("nothing was written")));
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
+    }
+
+    // A write the radio does not answer stops the save: the edits stay and
+    // the user is told where it stopped.
+    void unansweredWriteStopsTheSave()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(1, QStringLiteral("TEST"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[1]->setText(QStringLiteral("TE"));
+        bench.radio().setFailCount("EW034D", 1, FakeRadio::Failure::Silent);
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
+        QVERIFY(editor->SaveButton->isEnabled());
+        QVERIFY(!bench.radio().commands().contains("EW037701CCB9;"));
+        QVERIFY(bench.boxes().last().contains(QStringLiteral("did not answer the write to EEPROM address 003.077")));
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
+
+        // Save again: the whole plan is sent again, and the window closes.
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QVERIFY(bench.radio().waitForCommands(7, 2000));
+        QCOMPARE(bench.radio().commands().size(), 7);
+        QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
+    }
+
+    void cancelAsksAboutUnsavedChanges()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(1, QStringLiteral("TEST"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QStringList asked;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->CancelButton_Action();
+            }
+            return int(QDialog::Rejected);
+        };
+        // Letter case alone is no change.
+        editor->CWmemfield[1]->setText(QStringLiteral("test"));
+        editor->CancelButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QVERIFY(asked.isEmpty());
+
+        editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[1]->setText(QStringLiteral("TE"));
+        editor->CancelButton->click();
+        QCOMPARE(asked, QStringList{QStringLiteral("You have unsaved changes. Do you really want to leave?")});
+        QTest::qWait(50);
+        QVERIFY(editor);
+        QCOMPARE(bench.w->m_ChoicePressed, qint64(0));
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
+
+        // The question's close box is no "Yes": the edits stay.
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(asked.size(), 2);
+        QTest::qWait(50);
+        QVERIFY(editor);
+        QCOMPARE(bench.w->m_ChoicePressed, qint64(0));
+    }
+
+    void cancelDuringTheRead()
+    {
+        QVERIFY(bench.start());
+        bench.radio().setDelay(150);
+        bench.w->EditCWMemoriesButton->setEnabled(true);
+        bench.w->EditCWMemoriesButton->click();
+        QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
+        QVERIFY(editor);
+        // The read runs inside the editor's timer: act from within it.
+        QString status;
+        bool wasReading = false;
+        whenever([&] { return bench.radio().commands().contains("ER032828AD;"); }, [&] {
+            wasReading = editor->m_fReading;
+            editor->CancelButton->click();
+            status = editor->DisplayStatus->text();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
+        QVERIFY(wasReading);
+        QCOMPARE(status, QStringLiteral("Cancelling..."));
+        QVERIFY(!bench.radio().commands().contains("ER0378285D;"));
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QVERIFY(!bench.radio().commands().contains("ER03502885;"));
+    }
+
+    // Cancel during a save, answered Yes: the save stops, the window stays,
+    // and a second Save writes every changed character again.
+    void cancelDuringTheSave()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog))
+                choice->YesButton_Action();
+            return int(QDialog::Accepted);
+        };
+        editor->CWmemfield[0]->setText(QStringLiteral("CQ CQ CQ"));
+        bench.radio().setDelay(100);
+        bool fieldsDisabled = false;
+        QTimer::singleShot(250, editor, [&] {
+            fieldsDisabled = !editor->CWmemfield[0]->isEnabled() && !editor->SaveButton->isEnabled();
+            editor->CancelButton->click();
+        });
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        QVERIFY(fieldsDisabled);
+        const int sent = int(bench.radio().commands().size());
+        QVERIFY2(sent > 0 && sent < 9, qPrintable(QString::number(sent)));
+        QVERIFY(editor->SaveButton->isEnabled());
+        QCOMPARE(editor->DisplayStatus->text(), QStringLiteral("Ready"));
+
+        bench.radio().setDelay(0);
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(bench.radio().commands().count(), 8 + 6 + 1);   // 8 characters, 6 terminators, "xqh;"
+    }
+
+    // The close box in the middle of a save: the loop stops first, the
+    // window closes after it (never under it).
+    void closeBoxDuringTheSave()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[3]->setText(QStringLiteral("VVV DE ZP4"));
+        bench.radio().setDelay(100);
+        bool stayedOpen = false;
+        QTimer::singleShot(250, editor, [&] {
+            editor->close();
+            stayedOpen = editor->isVisible();
+        });
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QVERIFY(stayedOpen);
+        QTRY_VERIFY(editor.isNull());
+        const QList<QByteArray> commands = bench.radio().commands();
+        QVERIFY(commands.size() < 16);
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+    }
+
+    void closeBoxDuringTheRead()
+    {
+        QVERIFY(bench.start());
+        bench.radio().setDelay(150);
+        bench.w->EditCWMemoriesButton->setEnabled(true);
+        bench.w->EditCWMemoriesButton->click();
+        QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
+        bool stayedOpen = false;
+        whenever([&] { return bench.radio().commands().contains("ER030028D5;"); }, [&] {
+            editor->close();
+            stayedOpen = editor && editor->isVisible();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 10000);
+        QVERIFY(stayedOpen);
+        QVERIFY(!bench.radio().commands().contains("ER03502885;"));
+    }
+
+    // Another radio action holds the link: the read waits for it, and Save
+    // refuses with a beep.
+    void waitsForTheLink()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor;
+        {
+            const Window1Class::OperationScope other(bench.w);
+            editor = CWMemoryEdit();
+            editor->Show();
+            QTest::qWait(600);
+            QVERIFY(bench.radio().rawReceived().isEmpty());
+            QCOMPARE(bench.rec->beeps, 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(readDone(editor), 10000);
+        QCOMPARE(bench.radio().rawReceived(), kOpen);
+        editor->CWmemfield[0]->setText(QStringLiteral("K"));
+        {
+            const Window1Class::OperationScope other(bench.w);
+            editor->SaveButton->click();
+            QCOMPARE(bench.rec->beeps, 2);
+        }
+        QCOMPARE(wireAfterOpen(), QByteArray());
+        QVERIFY(editor);
+    }
+};
+
+QTEST_MAIN(TestCWMemoryEdit)
+#include "tst_cwmemoryedit.moc"

@@ -1,0 +1,184 @@
+// The byte-wise transfer of one CW memory over the request sequencer, against
+// the test radio (one-byte commands taught by FakePromIO), in real time.
+#include "editors/CWMemoryRequests.h"
+#include "editors/Morse.h"
+#include "link/AsyncCommand.h"
+#include "link/Globals.h"
+#include "support/FakePromIO.h"
+#include "support/LinkFixture.h"
+#include "support/TestHooks.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Stores text in memory n of the radio as the transfer expects it: index i
+// at address 250 - i, then the terminator.
+void storeMemory(FakeRadio &radio, int n, const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        radio.setEeprom(n + 4, 250 - i, Morse::GetMorse(text.at(i)));
+    radio.setEeprom(n + 4, 250 - int(text.size()), Morse::kTerminator);
+}
+
+} // namespace
+
+class TestCWMemoryRequests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LinkFixture> link;
+    std::unique_ptr<FakePromIO> prom;
+    std::unique_ptr<CWMemoryRequests> requests;
+    QList<CWMemoryRequests::Result> results;
+    QList<QPair<int, QString>> stored;
+
+    bool finished(int count = 1) { return results.size() >= count; }
+
+private slots:
+    void initTestCase() { Morse::initMorse(); }
+
+    void init()
+    {
+        LinkFixture::resetState();
+        Globals::TimeIntervalNoResponse = 50;
+        Globals::TimeIntervalNormal = 200;
+        Globals::TimeIntervalRetry = 100;
+        link = std::make_unique<LinkFixture>(LinkFixture::Pty);
+        QVERIFY(link->ok());
+        prom = std::make_unique<FakePromIO>(link->radio);
+        requests = std::make_unique<CWMemoryRequests>();
+        requests->Idle();
+        asyncCommand::Reset();
+        results.clear();
+        stored.clear();
+        requests->onDone = [this](const CWMemoryRequests::Result &r) { results << r; };
+        requests->storeText = [this](int n, const QString &text) { stored << qMakePair(n, text); };
+    }
+    void cleanup()
+    {
+        requests.reset();
+        prom.reset();
+        link.reset();
+        asyncCommand::Reset();
+    }
+
+    void readThenWriteAMemory()
+    {
+        storeMemory(link->radio, 0, QStringLiteral("TEST"));
+        QVERIFY(requests->BeginReadMemory(0));
+        QVERIFY(!requests->BeginReadMemory(1));   // one at a time
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QVERIFY(results.at(0).ok);
+        QCOMPARE(results.at(0).text, QStringLiteral("TEST"));
+        QCOMPARE(stored, (QList<QPair<int, QString>>{{0, QStringLiteral("TEST")}}));
+        QCOMPARE(link->radio.commands(),
+                 (QList<QByteArray>{"TT0;", "AI;", "AI0;", "AI;", "XQ;", "XQH;", "LDPR004.250;", "LDPR004.249;",
+                                    "LDPR004.248;", "LDPR004.247;", "LDPR004.246;", "XQ1;", "XQ;"}));
+        QCOMPARE(prom->xq(), QByteArray("1"));   // put back
+
+        // "TE": both characters already hold their codes; only the terminator.
+        link->radio.clearLog();
+        QVERIFY(requests->BeginWriteMemory(0, QStringLiteral("TE")));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(2), 10000);
+        QVERIFY(results.at(1).ok);
+        QCOMPARE(link->radio.commands(),
+                 (QList<QByteArray>{"TT0;", "AI;", "XQ;", "XQH;", "LDPW004.248.204;", "LDPR004.248;", "XQ1;",
+                                    "XQ;"}));
+        QCOMPARE(link->radio.eeprom(4, 248), quint8(0xCC));
+        QCOMPARE(link->radio.eeprom(4, 247), quint8(0x03));   // untouched behind the terminator
+        QVERIFY(!requests->m_fRequestInProgress);
+    }
+
+    // Behind a 9600-baud line, each reply byte arriving on its own.
+    void pacedRead()
+    {
+        link->radio.setLineRate(true);
+        storeMemory(link->radio, 3, QStringLiteral("73"));
+        QVERIFY(requests->BeginReadMemory(3));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QVERIFY(results.at(0).ok);
+        QCOMPARE(results.at(0).text, QStringLiteral("73"));
+        QCOMPARE(prom->xq(), QByteArray("1"));
+    }
+
+    // A byte that never answers fails the whole transfer, although the
+    // settings are put back successfully afterwards.
+    void failedByteIsAFailure()
+    {
+        storeMemory(link->radio, 1, QStringLiteral("CQ"));
+        prom->failReadsOf(5, 249);
+        QVERIFY(requests->BeginReadMemory(1));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 15000);
+        QVERIFY(!results.at(0).ok);
+        QCOMPARE(results.at(0).error, asyncCommand::kErrNoReply);
+        QCOMPARE(Globals::m_LastError, asyncCommand::kErrNoReply);
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(link->radio.commands().count("LDPR005.249;"), 15);
+        QCOMPARE(link->radio.commands().mid(link->radio.commands().size() - 2),
+                 (QList<QByteArray>{"XQ1;", "XQ;"}));
+        QVERIFY(!requests->m_fRequestInProgress);
+    }
+
+    void writeFailureIsAFailure()
+    {
+        storeMemory(link->radio, 0, QStringLiteral("E"));
+        QVERIFY(requests->BeginReadMemory(0));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        prom->failWritesOf(4, 250);
+        QVERIFY(requests->BeginWriteMemory(0, QStringLiteral("T")));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(2), 20000);
+        QVERIFY(!results.at(1).ok);
+        QCOMPARE(results.at(1).error, asyncCommand::kErrVerify);
+        QCOMPARE(link->radio.commands().count("LDPW004.250.003;"), 15);
+    }
+
+    void tooLongSendsNothing()
+    {
+        QVERIFY(requests->BeginWriteMemory(2, QString(251, QLatin1Char('E'))));
+        QCOMPARE(results.size(), 1);
+        QVERIFY(!results.at(0).ok);
+        QCOMPARE(results.at(0).error, CWMemoryRequests::kErrTextTooLong);
+        QVERIFY(requests->m_fErrorStop);
+        QTest::qWait(100);
+        QVERIFY(link->radio.commands().isEmpty());
+    }
+
+    void memoriesBeyondTheFields()
+    {
+        QVERIFY(!requests->BeginReadMemory(8));
+        // Memory 8 (index 7) lies in bank 11; an erased memory is one byte.
+        QVERIFY(requests->BeginReadMemory(7));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QVERIFY(results.at(0).ok);
+        QCOMPARE(results.at(0).memory, 7);
+        QCOMPARE(results.at(0).text, QString());
+        QVERIFY(stored.isEmpty());   // no field to show it in
+        QVERIFY(link->radio.commands().contains("LDPR011.250;"));
+        QVERIFY(!link->radio.commands().contains("LDPR011.249;"));
+        QCOMPARE(requests->m_rgbMorse[7][0], quint8(0xFF));
+    }
+
+    void refusedWhileTheLinkIsTaken()
+    {
+        TestHooks::Recorder &rec = TestHooks::install();
+        {
+            DataIO::Exchange exchange(&link->io);
+            QVERIFY(requests->BeginReadMemory(0) == false);
+        }
+        QCOMPARE(rec.beeps, 1);
+        QVERIFY(link->radio.commands().isEmpty());
+    }
+
+    void writeByteCommand()
+    {
+        QCOMPARE(CWMemoryRequests::WriteByteCommand(4, 250, 204), QByteArray("LDPW004.250.204;"));
+        QVERIFY(CWMemoryRequests::writeByte(4, 250, 204));
+        QVERIFY(link->radio.waitForCommands(1, 2000));
+        QCOMPARE(link->radio.commands(), QList<QByteArray>{"LDPW004.250.204;"});
+        QCOMPARE(link->radio.eeprom(4, 250), quint8(204));
+    }
+};
+
+QTEST_MAIN(TestCWMemoryRequests)
+#include "tst_cwmemoryrequests.moc"
