@@ -98,6 +98,11 @@ private slots:
         install(answers);
         QVERIFY(SaveRestoreZP4Config::Save());
         const QByteArray saved = readFile(answers.saveAs);
+        // The save's closing "XQ0;AI0;" goes out unanswered: let it reach the
+        // radio before its log is cleared, or it would count as restore traffic.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.link.radio.commands().isEmpty()
+                                     && rig.link.radio.commands().constLast() == "AI0;",
+                                 3000);
 
         for (int bank = 0; bank < 4; ++bank)
             for (int address = 0; address < 256; ++address)
