@@ -197,7 +197,8 @@ private slots:
         rtf += "end}";
         QTextDocument doc;
         RtfReader::read(rtf, &doc);
-        const QString text = doc.toPlainText();
+        // (the one long word gets its invisible break opportunities)
+        const QString text = doc.toPlainText().remove(QChar(0x200B));
         QCOMPARE(text.size(), depth + 3);
         QVERIFY(text.endsWith(QStringLiteral("xend")));
         // After every group closed the formatting is the outer one again.
@@ -289,7 +290,7 @@ private slots:
         QTest::addColumn<int>("cost");   // of one piece
         QTest::newRow("words") << QByteArray("word ") << 5;
         QTest::newRow("paragraphs") << QByteArray("\\par ") << int(RtfReader::textCostPerBreak);
-        QTest::newRow("format changes") << QByteArray("\\b a\\b0 a") << 2 + 2 * int(RtfReader::textCostPerBreak);
+        QTest::newRow("format changes") << QByteArray("\\b a \\b0 a ") << 4 + 2 * int(RtfReader::textCostPerBreak);
     }
     void textBudget()
     {
@@ -308,8 +309,10 @@ private slots:
         }
         // Plain text counts its characters and lines alike.
         QTextDocument plain;
-        QVERIFY(!RtfReader::read(QByteArray(int(RtfReader::maxTextCost) - 10, 'a'), &plain).tooLong);
-        QVERIFY(RtfReader::read(QByteArray(int(RtfReader::maxTextCost) + 10, 'a'), &plain).tooLong);
+        const QByteArray line("word\n");   // 4 characters and a line break
+        const qsizetype perLine = 4 + RtfReader::textCostPerBreak;
+        QVERIFY(!RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine - 1), &plain).tooLong);
+        QVERIFY(RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine + 1), &plain).tooLong);
         QVERIFY(plain.isEmpty());
     }
 
