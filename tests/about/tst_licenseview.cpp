@@ -143,7 +143,7 @@ private slots:
         QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(view->TextArea1->toPlainText().remove(QChar(0x200B)), QString(16 * 1024, QLatin1Char('W')));
-        view->grab().save(QDir::temp().filePath(QStringLiteral("zp4-hostile-licence.png")));
+        view->grab().save(QDir::temp().filePath(QStringLiteral("zp4-win-hostile-licence.png")));
         // Still answers: Esc closes it.
         QTest::keyClick(view, Qt::Key_Escape);
         flushDeletes();

@@ -28,7 +28,7 @@ void showAndKeepPicture(QWidget *window, const QString &name)
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->grab().save(QDir::temp().filePath(QStringLiteral("zp4-%1.png").arg(name)));
+    window->grab().save(QDir::temp().filePath(QStringLiteral("zp4-win-%1.png").arg(name)));
 }
 
 void verifyWhole(const QWidget *window)
