@@ -16,18 +16,18 @@
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAbstractSpinBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>

@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace RegularFile {
 
@@ -44,22 +42,13 @@ bool openForReading(QFile &file, QString *reason)
     if (!S_ISREG(info.st_mode))
         return fail(reason, QStringLiteral("it is not a regular file"));
 
-    // Opened without blocking, and looked at again: the name may have been
-    // replaced by a FIFO in between.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(reason, errnoText(errno));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    // Opened by name (so the file keeps it), and looked at once more: the
+    // name may have been given to something else in between.
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(reason, file.errorString());
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.close();
         return fail(reason, QStringLiteral("it is not a regular file"));
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString text = file.errorString();
-        ::close(fd);
-        return fail(reason, text);
     }
     return true;
 }

@@ -9,7 +9,8 @@ class QFile;
 namespace RegularFile {
 
 // Opens file (by its fileName()) read-only when it names a regular file,
-// following symbolic links; never blocks on a FIFO and never opens a device.
+// following symbolic links: a FIFO or a device is refused before it is
+// opened, so the call never blocks on one.
 // On failure returns false and, when reason is given, sets it to a short
 // lower-case reason ("it is not a regular file", "it does not exist", ...).
 bool openForReading(QFile &file, QString *reason = nullptr);

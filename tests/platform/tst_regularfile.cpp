@@ -66,11 +66,13 @@ private slots:
         QFile::link(path("pipe.ZP4Config"), path("pipelink"));
         QDir(dir.path()).mkpath(QStringLiteral("folder"));
 
-        QFile file(name.startsWith(QLatin1Char('/')) ? name : path(name));
+        const QString full = name.startsWith(QLatin1Char('/')) ? name : path(name);
+        QFile file(full);
         QString why;
         QCOMPARE(RegularFile::openForReading(file, &why), opens);
         QCOMPARE(why, reason);
         QCOMPARE(file.isOpen(), opens);
+        QCOMPARE(file.fileName(), full);   // messages name the file
         if (opens)
             QCOMPARE(file.readAll(), QByteArray("text"));
     }
