@@ -31,14 +31,14 @@ const QString kCreditsOpen = QStringLiteral("Built with Qt for Linux");
 const QString kCreditsLine2 = QStringLiteral("Thanks to the owners who tested it");
 
 // A label as the About box draws them: one line, centred, opaque, black.
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pointSize)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixelSize)
 {
     QLabel *label = About::staticLabel(parent, name, text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
-    if (pointSize > 0) {
+    if (pixelSize > 0) {
         QFont f = label->font();
-        f.setPointSize(pointSize);
+        f.setPixelSize(pixelSize);   // the form's text sizes are pixels
         label->setFont(f);
     }
     return label;
@@ -112,12 +112,31 @@ void AboutWindowClass::Show()
     activateWindow();
 }
 
+namespace {
+// A centred one-line label whose text is longer than its box grows to its
+// text, on both sides alike, so the text is not cut off at either end.
+void WidenToText(QLabel *label)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (needed <= label->width())
+        return;
+    const QRect box = label->geometry();
+    const int grow = (needed - box.width() + 1) / 2 * 2;   // even: the middle stays where it was
+    label->setGeometry(box.x() - grow / 2, box.y(), box.width() + grow, box.height());
+}
+} // namespace
+
 void AboutWindowClass::StaticText2_Open(QLabel *label)
 {
     label->setText(QStringLiteral("Revision ") + (App() ? App()->ShortVersion : AppShortVersion()));
+    WidenToText(label);
 }
 
-void AboutWindowClass::StaticText5_Open(QLabel *label) { label->setText(kCreditsOpen); }
+void AboutWindowClass::StaticText5_Open(QLabel *label)
+{
+    label->setText(kCreditsOpen);
+    WidenToText(label);
+}
 
 void AboutWindowClass::Event_Open()
 {

@@ -94,8 +94,11 @@ void LicenseAgreementClass::Event_Open()
     const QString path = Globals::appHelpFolder.isEmpty()
         ? QString()
         : QDir(Globals::appHelpFolder).filePath(QStringLiteral("License.rtf"));
-    if (!About::loadDocument(path, TextArea1, ProgressWheel1))
+    const About::Loaded loaded = About::loadDocument(path, TextArea1, ProgressWheel1);
+    if (loaded != About::Loaded::Shown) {
         kill = true;
+        m_tooLarge = loaded == About::Loaded::TooLarge;
+    }
     if (kill) {
         ProgressWheel1->hide();
         Timer1->start();
@@ -120,9 +123,10 @@ void LicenseAgreementClass::Timer1_Action()
     }
     QPointer<LicenseAgreementClass> self(this);
     Modal::messageBox(this, QStringLiteral("ZP4 Utility"),
-                      QStringLiteral("ERROR: File not found! (License.rtf)\n"
-                                     "The HELP folder must be in the same\n"
-                                     "location as the ZP4 Utility app."),
+                      m_tooLarge ? About::tooLargeMessage(QStringLiteral("License.rtf"))
+                                 : QStringLiteral("ERROR: File not found! (License.rtf)\n"
+                                                  "The HELP folder must be in the same\n"
+                                                  "location as the ZP4 Utility app."),
                       QMessageBox::Critical);
     // A missing licence is a failed start: end with a non-zero code.
     Modal::quit(kMissingLicenceExitCode);

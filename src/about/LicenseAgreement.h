@@ -32,6 +32,8 @@ public:
 
     // The licence text could not be loaded: the timer ends the program.
     bool kill = false;
+    // ... because it is too large to show (rather than missing).
+    bool m_tooLarge = false;
     // While set, the open handling does nothing.
     bool m_closing = false;
 

@@ -88,9 +88,12 @@ bool LicenseViewClass::Event_Open()
     if (!self || g_view != this)
         return false;
 
-    if (!About::loadDocument(path, TextArea1, ProgressWheel1)) {
+    const About::Loaded loaded = About::loadDocument(path, TextArea1, ProgressWheel1);
+    if (loaded != About::Loaded::Shown) {
         Modal::messageBox(this, QStringLiteral("ZP4 Utility"),
-                          QStringLiteral("ERROR: File not found! (%1)").arg(name), QMessageBox::Critical);
+                          loaded == About::Loaded::TooLarge ? About::tooLargeMessage(name)
+                                                            : QStringLiteral("ERROR: File not found! (%1)").arg(name),
+                          QMessageBox::Critical);
         if (self)
             close();
         return false;

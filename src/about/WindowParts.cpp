@@ -2,10 +2,10 @@
 
 #include "about/BusyWheel.h"
 #include "about/EdgeLayout.h"
+#include "platform/RegularFile.h"
 #include "platform/RtfReader.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -60,17 +60,22 @@ void setButtonHeights(QWidget *window, EdgeLayout &layout, int h)
     layout.apply(window->size());
 }
 
-bool loadDocument(const QString &path, QTextEdit *area, BusyWheel *wheel)
+Loaded loadDocument(const QString &path, QTextEdit *area, BusyWheel *wheel)
 {
     QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (path.isEmpty() || !RegularFile::openForReading(file))
+        return Loaded::Missing;
     // One more byte than the reader takes, so it knows the text was cut.
-    RtfReader::read(file.read(RtfReader::maxInputBytes + 1), area->document());
+    const RtfReader::Result result = RtfReader::read(file.read(RtfReader::maxInputBytes + 1), area->document());
     wheel->hide();
     area->viewport()->update();
     file.close();
-    return true;
+    return result.tooLong ? Loaded::TooLarge : Loaded::Shown;
+}
+
+QString tooLargeMessage(const QString &name)
+{
+    return QStringLiteral("ERROR: File too large to show! (%1)").arg(name);
 }
 
 } // namespace About

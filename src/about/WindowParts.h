@@ -28,8 +28,15 @@ QTextEdit *documentArea(QWidget *parent, const char *name);
 // places the controls for the window's size.
 void setButtonHeights(QWidget *window, EdgeLayout &layout, int h);
 
-// Shows the RTF document at path in the area and hides the wheel. False, with
-// nothing changed, when there is no such file or it cannot be read.
-bool loadDocument(const QString &path, QTextEdit *area, BusyWheel *wheel);
+enum class Loaded { Shown, Missing, TooLarge };
+
+// Shows the RTF document at path in the area and hides the wheel. Missing,
+// with nothing changed, when there is no such regular file or it cannot be
+// read; TooLarge, with the area left empty, when its text is more than the
+// window can lay out quickly (see RtfReader).
+Loaded loadDocument(const QString &path, QTextEdit *area, BusyWheel *wheel);
+
+// The message for a document too large to show, naming it.
+QString tooLargeMessage(const QString &name);
 
 } // namespace About

@@ -1,5 +1,7 @@
 #include "app/EasyPrefs.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -11,6 +13,7 @@ namespace EasyPrefs {
 QString prefFile;
 QStringList prefItems;
 QStringList prefNames;
+QString loadProblem;
 
 namespace {
 
@@ -30,6 +33,9 @@ qsizetype IndexOf(const QString &key)
     return -1;
 }
 
+// The file InitPrefFile refused to read: never written over.
+bool g_refused = false;
+
 } // namespace
 
 QString PreferencesFolder() { return QDir::homePath(); }
@@ -37,16 +43,36 @@ QString PreferencesFolder() { return QDir::homePath(); }
 void InitPrefFile(const QString &name)
 {
     prefFile = QDir(PreferencesFolder()).filePath(name);
+    loadProblem.clear();
+    g_refused = false;
     QFile file(prefFile);
     if (!file.exists()) {
         if (file.open(QIODevice::WriteOnly))
             file.close();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    const auto refuse = [](const QString &why) {
+        loadProblem = QStringLiteral("The preferences file \"%1\" cannot be read: %2.\n\n"
+                                     "The program starts with its default settings and leaves that file as it is.")
+                          .arg(QDir::toNativeSeparators(prefFile), why);
+        g_refused = true;
+    };
+    QString why;
+    if (!RegularFile::openForReading(file, &why)) {
+        refuse(why);
         return;
-    const QByteArray data = file.readAll();
+    }
+    const QByteArray data = file.read(maxFileBytes + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
+    if (readFailed) {
+        refuse(QStringLiteral("it could not be read to its end"));
+        return;
+    }
+    if (data.size() > maxFileBytes) {
+        refuse(QStringLiteral("it is far too large to be a preferences file"));
+        return;
+    }
 
     QList<QByteArray> lines = data.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -122,7 +148,7 @@ void SetPrefBoolean(const QString &key, bool value)
 
 bool WritePrefsFile()
 {
-    if (prefFile.isEmpty())
+    if (prefFile.isEmpty() || g_refused)
         return false;
     QByteArray data;
     for (qsizetype i = 0; i < prefNames.size(); ++i) {
@@ -145,6 +171,8 @@ void reset()
     prefFile.clear();
     prefItems.clear();
     prefNames.clear();
+    loadProblem.clear();
+    g_refused = false;
 }
 
 } // namespace EasyPrefs

@@ -28,7 +28,17 @@ QString PreferencesFolder();
 
 // Sets the file to the given name in the preferences folder and loads its
 // pairs (appending them), or creates the file empty when it does not exist.
+// A name that is no regular file (a FIFO, a device, a folder), or a file of
+// more than maxFileBytes, is not read: loadProblem then says why, and
+// WritePrefsFile leaves that file alone for the rest of the run.
 void InitPrefFile(const QString &name);
+
+// Far more than any preferences file the program writes.
+constexpr qint64 maxFileBytes = 1024 * 1024;
+
+// Why the last InitPrefFile could not read the file (a whole sentence for the
+// user); empty when it read it, or found none.
+extern QString loadProblem;
 
 QString GetPrefString(const QString &key, const QString &defaultValue);
 // The stored text read as a number, truncated toward zero. Empty text, text
@@ -46,7 +56,8 @@ void SetPrefNumber(const QString &key, qint64 value);
 void SetPrefBoolean(const QString &key, bool value);
 
 // Replaces the file by the current pairs. Returns false (and leaves the
-// previous file as it was) when the file could not be written.
+// previous file as it was) when the file could not be written, or was not
+// read (see InitPrefFile).
 bool WritePrefsFile();
 
 // Text to number the way the store reads numbers (for fields that hold one).

@@ -17,14 +17,18 @@
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -78,7 +82,8 @@ Window1Class::Window1Class(QWidget *parent) : QMainWindow(parent)
         font.setPixelSize(12);
         return font;
     }());
-    resize(kDesignSize.width(), kDesignSize.height() + menuBar()->sizeHint().height());
+    // The form's size is the content's, below the menu bar.
+    resize(kDesignSize.width(), kDesignSize.height() + MenuBarHeight());
 
     // The control array, index = row * 4 + column.
     for (int i = 0; i < 16; ++i)
@@ -199,6 +204,13 @@ void Window1Class::ConnectControls()
         widget->installEventFilter(this);
     StatusField->viewport()->installEventFilter(this);
     TesterTermField->viewport()->installEventFilter(this);
+    // The log and the terminal show the window's edit menu only, keep the
+    // Tab key, and the terminal shows its selection only while focused.
+    for (QTextEdit *area : {StatusField, TesterTermField}) {
+        TextEditing::Prepare(area);
+        TextEditing::KeepTabKey(area);
+    }
+    TextEditing::HideSelectionWithoutFocus(TesterTermField);
 }
 
 bool Window1Class::eventFilter(QObject *watched, QEvent *event)
@@ -230,7 +242,10 @@ bool Window1Class::eventFilter(QObject *watched, QEvent *event)
             consumed = StatusField_KeyDown(key);
         if (consumed)
             return true;
-        Event_KeyDown(key);
+        // A key that a text field takes (Ctrl+A, Ctrl+X in the command field)
+        // is that field's alone: it never reaches the log or the terminal.
+        if (!TakesKeysItself(widget))
+            Event_KeyDown(key);
         break;
     }
     case QEvent::KeyRelease:
@@ -257,6 +272,27 @@ bool Window1Class::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+bool Window1Class::TakesKeysItself(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return false;
+}
+
+int Window1Class::MenuBarHeight() const
+{
+    QMenuBar *bar = menuBar();
+    if (!bar || bar->isHidden() || bar->isNativeMenuBar())
+        return 0;
+    return bar->isVisible() ? bar->height() : bar->sizeHint().height();
+}
+
+int Window1Class::ContentHeight() const { return height() - MenuBarHeight(); }
 
 // ---- accessor ----
 
@@ -360,6 +396,8 @@ void Window1Class::Event_Open()
 
     // The settings of the last run.
     EasyPrefs::InitPrefFile(QString::fromLatin1(kPrefsFile));
+    if (!EasyPrefs::loadProblem.isEmpty())
+        Modal::messageBox(this, QString(), EasyPrefs::loadProblem, QMessageBox::Warning);
     Globals::m_PortField = EasyPrefs::GetPrefString(QStringLiteral("PortField"), QStringLiteral("/dev/ttyUSB0"));
     Globals::m_PortCheck = EasyPrefs::GetPrefBoolean(QStringLiteral("PortCheck"), false);
     m_Port = -1;
@@ -396,9 +434,9 @@ void Window1Class::Event_Open()
     const int left = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winLEFT"), x()));
     const int width = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winWIDTH"), this->width()));
     const int top = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winTOP"), y()));
-    const int height = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winHEIGHT"), this->height()));
+    const int height = Coordinate(EasyPrefs::GetPrefNumber(QStringLiteral("winHEIGHT"), ContentHeight()));
     move(left, top);
-    resize(width, height);
+    resize(width, height + MenuBarHeight());
     const int restoredTop = y();
 
     // The licence agreement on the first run.
@@ -531,7 +569,7 @@ void Window1Class::Event_Close()
     SetPrefNumber(QStringLiteral("winLEFT"), x());
     SetPrefNumber(QStringLiteral("winWIDTH"), width());
     SetPrefNumber(QStringLiteral("winTOP"), y());
-    SetPrefNumber(QStringLiteral("winHEIGHT"), height());
+    SetPrefNumber(QStringLiteral("winHEIGHT"), ContentHeight());
     SetPrefBoolean(QStringLiteral("Verbose"), Globals::m_Verbose);
     if (m_Agree)
         SetPrefNumber(QStringLiteral("First"), 1);
@@ -877,6 +915,6 @@ bool Window1Class::WindowSettodefaultposition_Action()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    move(DefaultPosition(screen->availableGeometry().width(), screen->geometry().top(), width(), height()));
+    move(DefaultPosition(screen->availableGeometry().width(), screen->geometry().top(), width(), ContentHeight()));
     return false;
 }

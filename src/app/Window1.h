@@ -129,6 +129,14 @@ public:
     void DisplayStatus_Open();
     void MyMsgBox(const QString &message);
 
+    // The window's height as its form and its preferences count it: the
+    // content below the menu bar (the menu bar's own height aside).
+    int ContentHeight() const;
+    int MenuBarHeight() const;
+    // Whether a widget is a text field that takes its keys (Ctrl+A, Ctrl+X...)
+    // itself, so that the window's own key handler must leave them alone.
+    static bool TakesKeysItself(const QWidget *widget);
+
     // Every push button of the window, the macro buttons included, to 25 px.
     void SetPushButtonHeights();
 
@@ -264,6 +272,17 @@ public:
     // ---- editors (editors/, macros/) ----
 
     // ---- about and help (about/) ----
+
+    // ---- members that nothing calls ----
+    // Logs "OS X Version " and the system's version as major.minor.patch.
+    void GetOSVersion();
+    // Whether the 13th character of RadioState::m_strOptionModules is "I"
+    // (either case); False when the text is shorter.
+    bool isOptionModule13();
+    // Fills dKeyCodes: the name of each key code 0 to 127 (KeyName) to that
+    // code; codes that share a name leave the highest one.
+    void initKeycodes();
+    static QString KeyName(int code);
 
     // The live main window, or null (tests: destroy and build again).
     static Window1Class *instance();

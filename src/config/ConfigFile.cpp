@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "link/HexDigits.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -395,8 +396,9 @@ ConfigFileContents VerifyConfigFile(QByteArrayView file)
 ConfigFileContents ReadConfigFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
+    QString why;   // a FIFO or a device would block here for good: regular files only
+    if (!RegularFile::openForReading(file, &why)) {
+        const QString reason = QStringLiteral("the file cannot be opened: %1").arg(why);
         return refused(ConfigFault::Unreadable, 0, reason,
                        {QStringLiteral("The configuration file could not be read.\n\n%1.").arg(capitalised(reason))});
     }

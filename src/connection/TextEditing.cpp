@@ -67,7 +67,12 @@ void PerformOnDocument(Edit *edit, Command command)
     case Command::None:
         return;
     }
-    edit->setTextCursor(cursor);
+    // The field's own insertion point follows the edits above by itself;
+    // only a new selection is handed to it. (A field that places its
+    // insertion point when its text changes, as the activity log does, keeps
+    // that place.)
+    if (command == Command::SelectAll)
+        edit->setTextCursor(cursor);
 }
 
 void PerformOnLine(QLineEdit *edit, Command command)
@@ -106,6 +111,48 @@ FieldState DocumentState(const Edit *edit)
     state.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
     return state;
 }
+
+// Where a menu opened from the keyboard appears: below the insertion point,
+// or in the middle of the field when the insertion point is out of view.
+QPoint CaretPosition(QWidget *field)
+{
+    QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        caret.translate(area->viewport()->pos());
+    const QPoint at = caret.bottomLeft();
+    return field->mapToGlobal(field->rect().contains(at) ? at : field->rect().center());
+}
+
+// Shows the menu for the field's state at a screen position and runs the
+// chosen command.
+void PopUp(QWidget *field, const QPoint &where)
+{
+    const QList<MenuItem> items = Menu(StateOf(field));
+    QPointer<QWidget> guard(field);
+    const Command chosen = g_popup ? g_popup(field, items, where) : RealPopup(field, items, where);
+    if (guard && chosen != Command::None) {
+        // Only what was offered enabled can run.
+        for (const MenuItem &item : items)
+            if (item.command == chosen && item.enabled)
+                Perform(guard, chosen);
+    }
+}
+
+// Keeps Tab and Shift+Tab in the area (KeepTabKey).
+class TabKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        return tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+};
 
 // Watches a field for Attach(): its key presses and the right clicks on it
 // (on its viewport, for the scrolling fields).
@@ -190,25 +237,27 @@ bool MouseDown(QWidget *field, QMouseEvent *event)
     if (!field || !event || event->button() != Qt::RightButton)
         return false;
     // Our menu replaces the field's own, which would otherwise follow the press.
-    field->setContextMenuPolicy(Qt::PreventContextMenu);
+    Prepare(field);
     field->setFocus(Qt::MouseFocusReason);
-    const QList<MenuItem> items = Menu(StateOf(field));
-    const QPoint where = event->globalPosition().toPoint();
-    QPointer<QWidget> guard(field);
-    const Command chosen = g_popup ? g_popup(field, items, where) : RealPopup(field, items, where);
-    if (guard && chosen != Command::None) {
-        // Only what was offered enabled can run.
-        for (const MenuItem &item : items)
-            if (item.command == chosen && item.enabled)
-                Perform(guard, chosen);
-    }
+    PopUp(field, event->globalPosition().toPoint());
     return true;
+}
+
+bool IsMenuKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Menu && held == Qt::NoModifier) || (key == Qt::Key_F10 && held == Qt::ShiftModifier);
 }
 
 bool KeyDown(QWidget *field, QKeyEvent *event)
 {
     if (!field || !event)
         return false;
+    if (IsMenuKey(event->key(), event->modifiers())) {
+        Prepare(field);
+        PopUp(field, CaretPosition(field));
+        return true;
+    }
     bool consumed = false;
     const Command command = KeyCommand(event->key(), event->modifiers(), &consumed);
     if (command != Command::None)
@@ -216,15 +265,39 @@ bool KeyDown(QWidget *field, QKeyEvent *event)
     return consumed;
 }
 
+void Prepare(QWidget *field)
+{
+    if (field)
+        field->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
 void Attach(QWidget *field)
 {
     if (!field)
         return;
-    field->setContextMenuPolicy(Qt::PreventContextMenu);
+    Prepare(field);
     auto *watcher = new Watcher(field);
     field->installEventFilter(watcher);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
         area->viewport()->installEventFilter(watcher);
+}
+
+void KeepTabKey(QWidget *area)
+{
+    if (area)
+        area->installEventFilter(new TabKeeper(area));
+}
+
+void HideSelectionWithoutFocus(QWidget *area)
+{
+    if (!area)
+        return;
+    // Without the focus the selection is drawn with the inactive colours:
+    // the background's and the text's own.
+    QPalette pal = area->palette();
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::NoBrush);
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, Qt::NoBrush);
+    area->setPalette(pal);
 }
 
 void setPopup(Popup popup) { g_popup = std::move(popup); }

@@ -57,12 +57,33 @@ Command KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool *consumed);
 // (also when the menu was dismissed); any other press returns false.
 bool MouseDown(QWidget *field, QMouseEvent *event);
 
-// A key press in the field: runs the key's command; true when consumed.
+// A key press in the field: runs the key's command; true when consumed. The
+// Menu key and Shift+F10 pop the same menu up at the insertion point (and are
+// consumed), as a right click does at the mouse.
 bool KeyDown(QWidget *field, QKeyEvent *event);
+
+// Whether a key opens the context menu from the keyboard: the Menu key, or
+// Shift+F10.
+bool IsMenuKey(int key, Qt::KeyboardModifiers modifiers);
+
+// Makes the field's menu the only one it shows: the toolkit's own context
+// menu never appears, neither on a right click nor on the Menu key. Fields
+// whose window routes their events to MouseDown/KeyDown call this once when
+// they are built; Attach() does it itself.
+void Prepare(QWidget *field);
 
 // Routes the field's right clicks and key presses through the two handlers
 // above (for fields whose window does not route them itself).
 void Attach(QWidget *field);
+
+// A multi-line area that accepts tab characters: Tab and Shift+Tab stay in it
+// instead of moving the focus on (in a read-only area they change nothing).
+void KeepTabKey(QWidget *area);
+
+// The area draws no selection while it does not have the focus; the selection
+// itself stays (Ctrl+C from the window still copies it) and shows again when
+// the focus returns.
+void HideSelectionWithoutFocus(QWidget *area);
 
 // Shows the menu and returns the chosen command (None when dismissed). The
 // real one pops a QMenu up at globalPos and waits; tests put their own in.

@@ -5,8 +5,6 @@
 
 void Window1Class::CopyNewFilesButton_Action() {}
 void Window1Class::SendZP4Button_Action() {}
-void Window1Class::StatusField_Open() {}
-void Window1Class::StatusField_TextChange() {}
 void Window1Class::FTPTimer_Action() {}
 void Window1Class::SendAllTimer_Action() {}
 void Window1Class::SendNewTimer_Action() {}

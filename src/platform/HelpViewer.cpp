@@ -1,6 +1,7 @@
 #include "platform/HelpViewer.h"
 
 #include "platform/Modal.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ bool openHelpFile(QFile &file, QString *error)
         *error = QStringLiteral("The help file \"%1\" is missing from the help folder.").arg(name);
         return false;
     }
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!RegularFile::openForReading(file)) {
         *error = QStringLiteral("The help file \"%1\" could not be read.").arg(name);
         return false;
     }
@@ -276,7 +277,7 @@ Link resolveLink(const QString &folder, const QUrl &base, const QUrl &url)
 QString pageText(const QString &path)
 {
     QFile file(path);
-    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file) || file.size() > maxFileBytes)
         return QString();
     const QString text = QString::fromUtf8(file.readAll());
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -308,7 +309,7 @@ public:
             return QVariant();
         if (type == QTextDocument::HtmlResource && info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
             QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            if (!RegularFile::openForReading(file))
                 return QVariant();
             return QStringLiteral("<html><body><pre>%1</pre></body></html>")
                 .arg(QString::fromUtf8(file.readAll()).toHtmlEscaped());

@@ -35,6 +35,51 @@ namespace {
 
 enum class Dest { Text, Skip, FontTable, ColorTable };
 
+// Where the layout may wrap a line without breaking a word.
+bool isBreakOpportunity(QChar c)
+{
+    return c.isSpace() || c == u'-' || c == QChar(0x200B) || c == QChar(0x00AD) || c == QChar(QChar::LineSeparator);
+}
+
+// Counts what the text will cost to lay out, and gives words longer than
+// maxUnbrokenRun a zero-width space so the layout can wrap them.
+class TextBudget {
+public:
+    // Adds c (and the break before it, when due) to out; false once the
+    // budget is spent.
+    bool add(QChar c, QString &out)
+    {
+        if (isBreakOpportunity(c)) {
+            m_run = 0;
+        } else if (++m_run > maxUnbrokenRun && !c.isLowSurrogate()) {   // never inside a pair
+            out.append(QChar(0x200B));
+            m_run = 1;
+            ++m_cost;
+        }
+        out.append(c);
+        if (c == QChar(QChar::LineSeparator))
+            m_cost += textCostPerBreak;
+        return spend(1);
+    }
+    // A paragraph or a change of format.
+    bool addBreak(bool endsWord)
+    {
+        if (endsWord)
+            m_run = 0;
+        return spend(textCostPerBreak);
+    }
+    bool spent() const { return m_cost > maxTextCost; }
+
+private:
+    bool spend(qsizetype cost)
+    {
+        m_cost += cost;
+        return !spent();
+    }
+    qsizetype m_cost = 0;
+    int m_run = 0;
+};
+
 constexpr int kMaxFonts = 4096;
 constexpr int kMaxColors = 4096;
 constexpr int kMaxNameLength = 256;
@@ -105,7 +150,7 @@ public:
     void run()
     {
         m_cursor.beginEditBlock();
-        while (m_pos < m_size) {
+        while (m_pos < m_size && !m_budget.spent()) {
             const unsigned char c = static_cast<unsigned char>(m_data[m_pos++]);
             switch (c) {
             case '{': openGroup(); break;
@@ -306,7 +351,7 @@ private:
         else if (w == "strike")
             s.strike = on;
         else if (w == "fs")
-            s.halfPoints = hasParam ? std::clamp(param, 2, 800) : 24;
+            s.halfPoints = hasParam ? std::clamp(param, 2, 2 * maxFontPoints) : 24;
         else if (w == "f")
             s.font = hasParam ? param : -1;
         else if (w == "deff") {
@@ -396,13 +441,20 @@ private:
         case Dest::Text:
             break;
         }
-        if (!m_pending.isEmpty() && !m_pendingState.sameCharacter(s))
+        if (!m_pending.isEmpty() && !m_pendingState.sameCharacter(s)) {
             flushText();
+            m_budget.addBreak(false);
+        }
         if (m_pending.isEmpty())
             m_pendingState = s;
-        m_pending.append(c);
+        m_budget.add(c, m_pending);
         m_paragraphState = s;
     }
+
+public:
+    bool tooLong() const { return m_budget.spent(); }
+
+private:
 
     void storeFontName()
     {
@@ -458,6 +510,7 @@ private:
         if (state().dest != Dest::Text)
             return;
         flushText();
+        m_budget.addBreak(true);
         m_cursor.setBlockFormat(blockFormat(state()));
         m_cursor.insertBlock(blockFormat(state()), charFormat(state()));
         m_endedWithParagraph = true;
@@ -495,6 +548,7 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
     bool m_endedWithParagraph = false;
     bool m_textSinceParagraph = false;
+    TextBudget m_budget;
 };
 
 } // namespace
@@ -516,12 +570,33 @@ Result read(const QByteArray &input, QTextDocument *document)
     while (start < size && (data[start] == ' ' || data[start] == '\t' || data[start] == '\r' || data[start] == '\n'))
         ++start;
     if (size - start < 5 || std::memcmp(data + start, "{\\rtf", 5) != 0) {
-        document->setPlainText(QString::fromUtf8(data, size));
+        const QString input = QString::fromUtf8(data, size);
+        QString text;
+        text.reserve(input.size());
+        TextBudget budget;
+        for (const QChar c : input) {
+            bool ok;
+            if (c == u'\n') {
+                text.append(c);
+                ok = budget.addBreak(true);
+            } else {
+                ok = budget.add(c, text);
+            }
+            if (!ok) {
+                result.tooLong = true;
+                return result;
+            }
+        }
+        document->setPlainText(text);
         return result;
     }
     result.wasRtf = true;
     Parser parser(data + start, size - start, document);
     parser.run();
+    if (parser.tooLong()) {
+        result.tooLong = true;
+        document->clear();
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "about/AboutWindow.h"
 #include "about/LicenseView.h"
+#include "support/LabelFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -45,7 +46,9 @@ private slots:
         QCOMPARE(about->PushButton2->text(), QStringLiteral("OK"));
         QCOMPARE(about->PushButton1->size(), QSize(182, 25));
         QCOMPARE(about->PushButton2->size(), QSize(86, 25));
-        QCOMPARE(about->StaticText2->font().pointSize(), 12);
+        // Every text shows whole, "Revision ..." included.
+        const QStringList cut = LabelFit::problems(about);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         // The labels but the last credits line are centred on the window's middle.
         const QPoint box = about->GroupBox1->pos();
         for (QLabel *label : {about->StaticText1, about->StaticText2, about->StaticText3, about->StaticText4,

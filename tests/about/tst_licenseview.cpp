@@ -3,6 +3,7 @@
 #include "about/BusyWheel.h"
 #include "about/LicenseView.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -120,6 +121,52 @@ private slots:
         QCOMPARE(LicenseView(), nullptr);
         QCOMPARE(rec.boxes.size(), 1);
         QVERIFY(rec.boxes.first().endsWith(QStringLiteral("ERROR: File not found! (License.rtf)")));
+    }
+
+    // A licence file made to freeze the layout: a huge font and one word of
+    // 16 KB. The viewer shows it within a second, and stays responsive.
+    void hostileLicenceShowsQuickly()
+    {
+        HelpFolder help(QStringList{QStringLiteral("<none>")});
+        help.write(QStringLiteral("License.rtf"), "{\\rtf1 \\fs800 " + QByteArray(16 * 1024, 'W') + "}");
+        Globals::appHelpFolder = help.path;
+        Globals::fileToDisplay = QStringLiteral("License.rtf");
+        TestHooks::Recorder &rec = installHooks();
+        QElapsedTimer timer;
+        timer.start();
+        LicenseViewClass *view = LicenseView();
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        view->TextArea1->document()->size();   // laid out to its end
+        QCoreApplication::processEvents();
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY(rec.boxes.isEmpty());
+        QCOMPARE(view->TextArea1->toPlainText().remove(QChar(0x200B)), QString(16 * 1024, QLatin1Char('W')));
+        view->grab().save(QDir::temp().filePath(QStringLiteral("zp4-win-hostile-licence.png")));
+        // Still answers: Esc closes it.
+        QTest::keyClick(view, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
+    }
+
+    // A text longer than the viewer lays out in well under a second is
+    // refused with its message.
+    void licenceTooLargeIsRefused()
+    {
+        HelpFolder help(QStringList{QStringLiteral("<none>")});
+        help.write(QStringLiteral("License.rtf"), "{\\rtf1 " + QByteArray("word ").repeated(100000) + "}");
+        Globals::appHelpFolder = help.path;
+        Globals::fileToDisplay = QStringLiteral("License.rtf");
+        TestHooks::Recorder &rec = installHooks();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(LicenseView(), nullptr);
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes.first().endsWith(QStringLiteral("ERROR: File too large to show! (License.rtf)")));
+        flushDeletes();
+        QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
     }
 
     void releaseNotesInTheFirmwareFolder()

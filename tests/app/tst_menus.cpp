@@ -2,12 +2,15 @@
 // View menu, the command registry (also the commands no item carries) and
 // the window commands.
 #include "about/AboutWindow.h"
+#include "about/UniHelpEngine.h"
 #include "app/MenuBar1.h"
 #include "app/Window1.h"
 #include "macros/CommandMacroWin.h"
 #include "macros/CommandMacroWin1.h"
+#include "platform/HelpViewer.h"
 #include "support/TestHooks.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -181,12 +184,15 @@ private slots:
 
     void setToDefaultPositionMovesTheWindow()
     {
+        // The form's 600 x 480 is the content below the menu bar.
+        w->resize(600, 480 + w->MenuBarHeight());
+        QCOMPARE(w->ContentHeight(), 480);
+        QCOMPARE(w->centralWidget()->height(), 480);
         w->move(3, 7);
         w->WindowSettodefaultposition()->trigger();
         QScreen *screen = QGuiApplication::primaryScreen();
-        QCOMPARE(w->pos(), Window1Class::DefaultPosition(screen->availableGeometry().width(),
-                                                         screen->geometry().top(), w->width(), w->height()));
-        QVERIFY(w->pos() != QPoint(3, 7));
+        const int left = (screen->availableGeometry().width() - 600) / 2;
+        QCOMPARE(w->pos(), QPoint(left, screen->geometry().top() + 160));
     }
 
     void helpCommands()
@@ -194,7 +200,22 @@ private slots:
         auto &recorder = TestHooks::install();
         QCOMPARE(w->InvokeMenuCommand(QStringLiteral("BrowserHelp")), false);
         QCOMPARE(recorder.urls, QStringList{QStringLiteral("file:///opt/zp4/Help/ZP4Utility.htm")});
+        // Without a help engine the command shows nothing and reports nothing.
+        QVERIFY(!UniHelpGlobals::UniHelp);
         QCOMPARE(w->InvokeMenuCommand(QStringLiteral("HelpZP4UtilHelp")), false);
+        QVERIFY(HelpViewer::openWindows().isEmpty());
+        QVERIFY(recorder.boxes.isEmpty());
+        // With the engine the start-up makes, it opens the help on the start page.
+        Globals::appHelpFolder = QStringLiteral(ZP4_SOURCE_DIR "/Help");
+        UniHelpEngine engine;
+        UniHelpGlobals::UniHelp = &engine;
+        Globals::appHelpFolder = QStringLiteral("/opt/zp4/Help");
+        QCOMPARE(w->InvokeMenuCommand(QStringLiteral("HelpZP4UtilHelp")), false);
+        UniHelpGlobals::UniHelp = nullptr;
+        QCOMPARE(HelpViewer::openWindows().size(), 1);
+        QCOMPARE(QFileInfo(HelpViewer::openWindows().first()->currentPage()).fileName(), QStringLiteral("ZP4Utility.htm"));
+        QVERIFY(recorder.boxes.isEmpty());
+        HelpViewer::closeAll();
 
         QVERIFY(OpenWindows<AboutWindowClass>().isEmpty());
         QCOMPARE(w->InvokeMenuCommand(QStringLiteral("HelpAboutZP4Util")), false);

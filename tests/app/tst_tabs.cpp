@@ -139,19 +139,24 @@ private slots:
         QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->TesterField));
         w->TesterTermField->setPlainText(QStringLiteral("FA00014060000;\nRV01.07;"));
         w->TesterField->setText(QStringLiteral("I;"));
-        // The key goes to the command field that has the focus; the window
-        // acts on the terminal and passes the key on.
+        // A key the command field takes is the field's alone: the terminal
+        // stays as it was.
         QTest::keyClick(w->TesterField, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(w->TesterTermField->textCursor().selectedText().size(), w->TesterTermField->toPlainText().size());
         QCOMPARE(w->TesterField->selectedText(), QStringLiteral("I;"));
+        QVERIFY(!w->TesterTermField->textCursor().hasSelection());
+        // With the focus on a button, the window acts on the terminal and
+        // passes the key on.
+        QWidget *button = w->CommandMacroButton[0];
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->TesterTermField->textCursor().selectedText().size(), w->TesterTermField->toPlainText().size());
         // Ctrl+Shift+A acts as Ctrl+A.
         SelectText(w->TesterTermField, 0, 0);
-        QTest::keyClick(w->TesterField, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(w->TesterTermField->textCursor().hasSelection());
         // Ctrl+C copies the terminal's selection.
         SelectText(w->TesterTermField, 15, 23);
-        w->TesterField->deselect();
-        QTest::keyClick(w->TesterField, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(button, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("RV01.07;"));
     }
 

@@ -132,7 +132,9 @@ private slots:
         QCOMPARE(Globals::m_FolderPath, saved);
         QVERIFY(QDir(desk.home.filePath(QStringLiteral("Halvex/ZP4_Firmware"))).exists());
         QCOMPARE(w->pos(), QPoint(40, 20000));
-        QCOMPARE(w->size(), QSize(700, 540));
+        // The stored height is the content's, below the menu bar.
+        QCOMPARE(QSize(w->width(), w->ContentHeight()), QSize(700, 540));
+        QCOMPARE(w->height(), 540 + w->MenuBarHeight());
         QVERIFY(Globals::m_Verbose && w->ViewVerboseLogging()->isChecked());
         QVERIFY(Globals::m_TraceMode && w->ViewTrace()->isChecked());
         QCOMPARE(w->CommandMacroButton[4]->text(), QStringLiteral("Freq"));
@@ -144,6 +146,7 @@ private slots:
         QCOMPARE(desk.pref("First"), QStringLiteral("1"));
         QCOMPARE(desk.pref("Tab"), QStringLiteral("0"));
         QCOMPARE(desk.pref("winTOP"), QStringLiteral("20000"));
+        QCOMPARE(desk.pref("winHEIGHT"), QStringLiteral("540"));
         QCOMPARE(desk.pref("TraceMode"), QStringLiteral("true"));
     }
 

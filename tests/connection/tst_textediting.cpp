@@ -282,6 +282,192 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Configuration was saved\n"));
     }
 
+    // A key a one-line field takes is the field's alone: Ctrl+A, Ctrl+X in
+    // the command field or the folder field cut the field's text, and the
+    // terminal and the log stay as they were.
+    void oneLineFieldKeepsItsKeys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("command field") << 3;
+        QTest::newRow("folder field") << 1;
+    }
+    void oneLineFieldKeepsItsKeys()
+    {
+        QFETCH(int, tab);
+        w->TabPanel1->setCurrentIndex(tab);
+        QLineEdit *field = tab == 3 ? w->TesterField : w->FolderPath;
+        QTextEdit *area = tab == 3 ? w->TesterTermField : w->StatusField;
+        const QString areaText = QStringLiteral("RV01.07;\nFA00014070000;\n");
+        area->setPlainText(areaText);
+        field->setText(QStringLiteral("SN;"));
+        SetClipboard(QString());
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SN;"));
+        QCOMPARE(area->toPlainText(), areaText);
+        QVERIFY(!area->textCursor().hasSelection());
+        // With the focus elsewhere on the tab the window's keys still reach the area.
+        w->TabPanel1->setFocus();
+        QTest::keyClick(w->TabPanel1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(area->textCursor().selectedText().size(), areaText.size());
+    }
+
+    // The log and the terminal keep the Tab key, as their form asks.
+    void tabKeyStaysInTheArea_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("key");
+        QTest::newRow("terminal, Tab") << 3 << int(Qt::Key_Tab);
+        QTest::newRow("terminal, Shift+Tab") << 3 << int(Qt::Key_Backtab);
+        QTest::newRow("log, Tab") << 1 << int(Qt::Key_Tab);
+        QTest::newRow("log, Shift+Tab") << 1 << int(Qt::Key_Backtab);
+    }
+    void tabKeyStaysInTheArea()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, key);
+        w->TabPanel1->setCurrentIndex(tab);
+        QTextEdit *area = tab == 3 ? w->TesterTermField : w->StatusField;
+        area->setPlainText(QStringLiteral("RV01.07;"));
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(area));
+        QCOMPARE(area->toPlainText(), QStringLiteral("RV01.07;"));
+    }
+
+    // The Command Tester tab's focus order: the command field, the sixteen
+    // macro buttons in the form's order, then the terminal.
+    void commandTesterFocusOrder()
+    {
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        w->TabPanel1->setCurrentIndex(0);
+        w->TabPanel1->setCurrentIndex(3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->TesterField));
+        QList<QWidget *> expected;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 13, 10, 14, 11, 15})
+            expected << w->CommandMacroButton[size_t(i)];
+        expected << w->TesterTermField;
+        QList<QWidget *> seen;
+        for (qsizetype n = 0; n < expected.size(); ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        QCOMPARE(seen, expected);
+        Globals::m_FirmwareStatus.clear();
+    }
+
+    // The Menu key and Shift+F10 open the same six-item menu as a right
+    // click, from the first use on; the toolkit's own menu never shows.
+    void menuFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("terminal, Menu key") << 3 << false;
+        QTest::newRow("terminal, Shift+F10") << 3 << true;
+        QTest::newRow("log, Menu key") << 1 << false;
+        QTest::newRow("log, Shift+F10") << 1 << true;
+    }
+    void menuFromTheKeyboard()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, shiftF10);
+        // A fresh window: no right click has happened on it yet.
+        delete Window1Class::instance();
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
+        w->TabPanel1->setCurrentIndex(tab);
+        QTextEdit *area = tab == 3 ? w->TesterTermField : w->StatusField;
+        area->setPlainText(QStringLiteral("RV01.07;"));
+        Select(area, 2, 7);
+        SetClipboard(QString());
+        area->setFocus();
+        choice = Command::Copy;
+        if (shiftF10)
+            QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            QTest::keyClick(area, Qt::Key_Menu);
+        QCOMPARE(popups, 1);
+        QCOMPARE(shownOn, static_cast<QWidget *>(area));
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(Enabled(shown), QStringLiteral("Cut,Copy,Delete,Select All"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("01.07"));
+        // A context-menu request from the keyboard gets no second, foreign menu.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(area->viewport(), &request);
+        QApplication::sendEvent(area, &request);
+        QTest::qWait(10);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(popups, 1);
+    }
+
+    // The terminal draws no selection while it has no focus (the selection
+    // stays); the log keeps showing its selection.
+    void selectionShownOnlyWithFocus_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("shownWithoutFocus");
+        QTest::newRow("terminal") << 3 << false;
+        QTest::newRow("log") << 1 << true;
+    }
+    void selectionShownOnlyWithFocus()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, shownWithoutFocus);
+        w->TabPanel1->setCurrentIndex(tab);
+        QTextEdit *area = tab == 3 ? w->TesterTermField : w->StatusField;
+        area->setPlainText(QStringLiteral("RV01.07;\nFA00014070000;"));
+        QLineEdit *elsewhere = tab == 3 ? w->TesterField : w->FolderPath;
+        elsewhere->setFocus();
+        QVERIFY(!area->hasFocus());
+        QTextCursor none(area->document());
+        area->setTextCursor(none);
+        const QImage plain = area->viewport()->grab().toImage();
+        Select(area, 0, 8);
+        const QImage selected = area->viewport()->grab().toImage();
+        QCOMPARE(plain == selected, !shownWithoutFocus);
+        QCOMPARE(area->textCursor().selectedText(), QStringLiteral("RV01.07;"));
+        // With the focus the selection shows.
+        area->setFocus();
+        QVERIFY(area->hasFocus());
+        QVERIFY(area->viewport()->grab().toImage() != plain);
+    }
+
+    // After every new status line and every edit of the log, the insertion
+    // point stands after the last character.
+    void logInsertionPointAtTheEnd()
+    {
+        w->TabPanel1->setCurrentIndex(1);
+        w->StatusField->clear();
+        Globals::SetStatusText(QStringLiteral("Configuration was saved"), false);
+        Globals::SetStatusText(QStringLiteral("Ready"), false);
+        const auto atEnd = [this] {
+            const QTextCursor c = w->StatusField->textCursor();
+            return !c.hasSelection() && c.position() == w->StatusField->document()->characterCount() - 1;
+        };
+        QVERIFY(atEnd());
+        SetClipboard(QStringLiteral("pasted "));
+        for (Command command : {Command::Delete, Command::Cut, Command::Paste}) {
+            Select(w->StatusField, 0, 9);
+            choice = command;
+            rightClick(w->StatusField->viewport());
+            QVERIFY2(atEnd(), qPrintable(QStringLiteral("after command %1").arg(int(command))));
+        }
+        SetClipboard(QStringLiteral("pasted "));
+        Select(w->StatusField, 0, 4);
+        w->StatusField->setFocus();
+        QTest::keyClick(w->StatusField, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(atEnd());
+        QVERIFY(w->StatusField->toPlainText().startsWith(QStringLiteral("pasted ")));
+        // Select All keeps its selection until the next line arrives.
+        QTest::keyClick(w->StatusField, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->StatusField->textCursor().selectedText().size(), w->StatusField->toPlainText().size());
+        Globals::SetStatusText(QStringLiteral("Ready"), false);
+        QVERIFY(atEnd());
+    }
+
     void lineFieldsAttached()
     {
         QLineEdit field;

@@ -1,6 +1,9 @@
 // The progress window of the long radio operations.
 #include "DialogTestSupport.h"
 
+#include "config/SaveRestoreRig.h"
+#include "config/SaveRestoreZP4Config.h"
+
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
 
@@ -14,6 +17,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace DialogTest;
 
@@ -117,10 +122,65 @@ private slots:
         QCOMPARE(w->ActivityLog->toPlainText(), QString());
         QVERIFY(w->ActivityLog->isReadOnly());
         QCOMPARE(ProgressWin(), w); // at most one window
+    }
 
-        // Callers place it relative to the main window.
-        w->move(Window1()->x() + 50, Window1()->y() + 150);
-        QCOMPARE(w->pos(), QPoint(Window1()->x() + 50, Window1()->y() + 150));
+    // Saving and restoring put the window 50 pixels right of and 150 below
+    // the main window's corner, under their own titles.
+    void placedAndTitledBySaveAndRestore()
+    {
+        using namespace SaveRestoreTest;
+        ConfigFolder folder;
+        resetState(folder.folder());
+        Window1()->move(120, 80);
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        Answers answers;
+        answers.saveAs = folder.pathOf(QStringLiteral("placed.ZP4Config"));
+        install(answers);
+        const QPoint expected = Window1()->pos() + QPoint(50, 150);
+
+        // Saving, in trace mode so the window stays for the user at the end.
+        Globals::m_TraceMode = true;
+        QVERIFY(SaveRestoreZP4Config::Save());
+        ProgressWinClass *saving = ProgressWinClass::openWindow();
+        QVERIFY(saving);
+        QCOMPARE(saving->windowTitle(), QStringLiteral("Saving ZP4 Configuration"));
+        QCOMPARE(saving->pos(), expected);
+        saving->CloseIt->click();
+        flushDeletes();
+        Globals::m_TraceMode = false;
+
+        // Restoring that file: looked at while the power-cycle notice is up.
+        answers.open = answers.saveAs;
+        QString title;
+        QPoint at;
+        Modal::hooks().exec = [&](QDialog *) {
+            if (ProgressWinClass *progress = ProgressWinClass::openWindow()) {
+                title = progress->windowTitle();
+                at = progress->pos();
+            }
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(SaveRestoreZP4Config::Restore());
+        QCOMPARE(title, QStringLiteral("Restoring Configuration"));
+        QCOMPARE(at, expected);
+
+        // A FIFO chosen as the file to restore: refused at once, with its
+        // reason, the progress window closed and nothing sent to the radio.
+        const QString fifo = folder.pathOf(QStringLiteral("pipe.ZP4Config"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        answers.open = fifo;
+        answers.boxes.clear();
+        rig.link.radio.clearLog();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!SaveRestoreZP4Config::Restore());
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(answers.boxes.size(), 1);
+        QVERIFY(answers.boxes.first().contains(QStringLiteral("not a regular file")));
+        QVERIFY(!rig.link.radio.commands().join().contains("EW"));
+        QVERIFY(!ProgressWinClass::openWindow());
+        Globals::reset();
     }
 
     void newLineIsLastAndInView_data()

@@ -5,6 +5,7 @@
 #include "dialogs/MessageChoice.h"
 #include "dialogs/MyYesWindow.h"
 #include "link/Globals.h"
+#include "support/LabelFit.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -152,7 +153,10 @@ private slots:
             QCOMPARE(window->CancelButton->size(), QSize(80, 20));
             QVERIFY(!window->YesButton->isDefault() && !window->CancelButton->isDefault());
             QVERIFY(window->LabelText->font().bold());
-            QCOMPARE(window->LabelText->font().pixelSize(), 14);
+            // The question shows whole, both of its lines.
+            window->LabelText->setText(
+                QStringLiteral("The folder path entered does not exist\nDo you want to create this folder?"));
+            QCOMPARE(LabelFit::problem(window->LabelText), QString());
             QCOMPARE(window->LabelText2->textFormat(), Qt::PlainText);
             QCOMPARE(window->LabelText->textFormat(), Qt::PlainText);
             QVERIFY(!window->Canvas1->pixmap().isNull());

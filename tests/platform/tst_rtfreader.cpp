@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QString plain(const QByteArray &rtf)
@@ -186,7 +188,7 @@ private slots:
     {
         QElapsedTimer timer;
         timer.start();
-        const int depth = 100000;
+        const int depth = 20000;   // deep, and within the text the reader lets through
         QByteArray rtf("{\\rtf1 ");
         for (int k = 0; k < depth; ++k)
             rtf += "{\\b x";
@@ -195,7 +197,8 @@ private slots:
         rtf += "end}";
         QTextDocument doc;
         RtfReader::read(rtf, &doc);
-        const QString text = doc.toPlainText();
+        // (the one long word gets its invisible break opportunities)
+        const QString text = doc.toPlainText().remove(QChar(0x200B));
         QCOMPARE(text.size(), depth + 3);
         QVERIFY(text.endsWith(QStringLiteral("xend")));
         // After every group closed the formatting is the outer one again.
@@ -226,7 +229,91 @@ private slots:
         const RtfReader::Result r = RtfReader::read(rtf, &doc);
         QVERIFY(r.wasRtf);
         QVERIFY(r.truncated);
-        QCOMPARE(doc.characterCount() - 1, RtfReader::maxInputBytes - 7);
+        // Far more text than the viewer lays out quickly: nothing is shown.
+        QVERIFY(r.tooLong);
+        QVERIFY(doc.isEmpty());
+    }
+
+    // Font sizes stay within what a document sensibly uses.
+    void fontSizesAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<double>("points");
+        QTest::newRow("\\fs800") << QByteArray("\\fs800 ") << 72.0;
+        QTest::newRow("\\fs145") << QByteArray("\\fs145 ") << 72.0;
+        QTest::newRow("\\fs144") << QByteArray("\\fs144 ") << 72.0;
+        QTest::newRow("\\fs20") << QByteArray("\\fs20 ") << 10.0;
+        QTest::newRow("\\fs0") << QByteArray("\\fs0 ") << 1.0;
+    }
+    void fontSizesAreBounded()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(double, points);
+        QTextDocument doc;
+        RtfReader::read("{\\rtf1 " + word + "N}", &doc);
+        QCOMPARE(formatAt(doc, "N").fontPointSize(), points);
+    }
+
+    // A word longer than the layout can wrap cheaply gets invisible break
+    // opportunities; its letters stay as they were.
+    void longWordsCanWrap_data()
+    {
+        QTest::addColumn<bool>("rtf");
+        QTest::newRow("RTF") << true;
+        QTest::newRow("plain text") << false;
+    }
+    void longWordsCanWrap()
+    {
+        QFETCH(bool, rtf);
+        const QByteArray word(1000, 'a');
+        QTextDocument doc;
+        const RtfReader::Result r = RtfReader::read(rtf ? "{\\rtf1 x " + word + " y}" : "x " + word + " y", &doc);
+        QVERIFY(!r.tooLong);
+        const QString text = doc.toPlainText();
+        QCOMPARE(QString(text).remove(QChar(0x200B)), QStringLiteral("x ") + QString::fromLatin1(word) + QStringLiteral(" y"));
+        int run = 0, longest = 0;
+        for (const QChar c : text) {
+            run = (c == QChar(0x200B) || c.isSpace()) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        QCOMPARE(longest, RtfReader::maxUnbrokenRun);
+        // Normal words are left alone.
+        RtfReader::read("{\\rtf1 The Licensee agrees.}", &doc);
+        QCOMPARE(doc.toPlainText(), QStringLiteral("The Licensee agrees."));
+    }
+
+    // What costs layout time is counted: characters, paragraphs and changes
+    // of format. A document over the budget is not shown at all.
+    void textBudget_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<int>("cost");   // of one piece
+        QTest::newRow("words") << QByteArray("word ") << 5;
+        QTest::newRow("paragraphs") << QByteArray("\\par ") << int(RtfReader::textCostPerBreak);
+        QTest::newRow("format changes") << QByteArray("\\b a \\b0 a ") << 4 + 2 * int(RtfReader::textCostPerBreak);
+    }
+    void textBudget()
+    {
+        QFETCH(QByteArray, piece);
+        QFETCH(int, cost);
+        const int fits = int(RtfReader::maxTextCost / cost) - 2;
+        for (int count : {fits, fits + 4}) {
+            QByteArray rtf("{\\rtf1 ");
+            for (int i = 0; i < count; ++i)
+                rtf += piece;
+            rtf += "}";
+            QTextDocument doc;
+            const RtfReader::Result r = RtfReader::read(rtf, &doc);
+            QCOMPARE(r.tooLong, count > fits);
+            QCOMPARE(doc.isEmpty(), count > fits);
+        }
+        // Plain text counts its characters and lines alike.
+        QTextDocument plain;
+        const QByteArray line("word\n");   // 4 characters and a line break
+        const qsizetype perLine = 4 + RtfReader::textCostPerBreak;
+        QVERIFY(!RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine - 1), &plain).tooLong);
+        QVERIFY(RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine + 1), &plain).tooLong);
+        QVERIFY(plain.isEmpty());
     }
 
     void hostileParameters()
@@ -238,7 +325,7 @@ private slots:
                         "\\li-999999999999 d\\par e\\bin99999999999999",
                         &doc);
         QCOMPARE(doc.toPlainText(), QStringLiteral("abcAd\ne"));
-        QVERIFY(formatAt(doc, "a").fontPointSize() <= 400.0);
+        QVERIFY(formatAt(doc, "a").fontPointSize() <= double(RtfReader::maxFontPoints));
     }
 
     void randomBytesNeverCrash()
