@@ -138,6 +138,8 @@ bool VerifyHex(const QString &path)
 
 // ---- the download ----
 
+static void TraceLine(Window1Class *w, const QString &field);
+
 namespace {
 
 // The state of one download's curl runs.
@@ -159,7 +161,8 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
         shell->kill();
         shell->waitForFinished(2000);
     }
-    shell->readAll();
+    if (shell->isOpen())
+        shell->readAll();
     g_run = ShellRun{};
     g_run.synchronous = synchronous;
     shell->setProcessChannelMode(QProcess::MergedChannels);
@@ -189,10 +192,16 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
             break;
         }
     }
-    if (synchronous)
+    if (synchronous) {
         g_run.output += QString::fromLocal8Bit(shell->readAll());
-    else
+    } else {
         w->MyShell_DataAvailable();   // what the last poll left
+        // The run has ended: its last line is complete even without a line
+        // feed, and the next run starts a line of its own.
+        const QString rest = Globals::m_Data;
+        Globals::m_Data.clear();
+        TraceLine(w, rest);
+    }
     g_run.synchronous = false;
     if (timedOut) {
         g_run.output += QStringLiteral("\ncurl: (28) No answer within %1 seconds\n").arg(limitSeconds);
@@ -259,6 +268,28 @@ bool FetchOne(Window1Class *w, const QString &name, bool firmware)
     Globals::SetStatusText(QStringLiteral("Copied ") + Quoted(name) + QStringLiteral(" from Halvex"), false);
     return true;
 }
+
+} // namespace
+
+// One line of curl's output: logged verbose-only unless it holds "#" (the
+// progress bar), the password masked; the first line that tells of the
+// connection announces it. curl's "Connected to ... (#0)" holds a "#" and
+// still counts.
+static void TraceLine(Window1Class *w, const QString &field)
+{
+    const QString line = field.trimmed();
+    if (line.isEmpty())
+        return;
+    if (!line.contains(QLatin1Char('#')))
+        Globals::SetStatusText(Download::MaskPassword(line), true);
+    if (line.contains(QLatin1String("connected"), Qt::CaseInsensitive) && !w->bConnected) {
+        w->bConnected = true;
+        Globals::SetStatusText(QStringLiteral("Connected to Halvex server."), false);
+        Globals::SetStatusText(QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath), false);
+    }
+}
+
+namespace {
 
 void SetConfigButtons(Window1Class *w, bool enabled)
 {
@@ -415,20 +446,8 @@ void Window1Class::MyShell_DataAvailable()
             fields.removeLast();
         }
     }
-    for (const QString &field : std::as_const(fields)) {
-        const QString line = field.trimmed();
-        if (line.isEmpty())
-            continue;
-        // Progress bars and lines holding "#" are not logged; curl's
-        // "Connected to ... (#0)" still counts as the connection.
-        if (!line.contains(QLatin1Char('#')))
-            Globals::SetStatusText(Download::MaskPassword(line), true);
-        if (line.contains(QLatin1String("connected"), Qt::CaseInsensitive) && !bConnected) {
-            bConnected = true;
-            Globals::SetStatusText(QStringLiteral("Connected to Halvex server."), false);
-            Globals::SetStatusText(QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath), false);
-        }
-    }
+    for (const QString &field : std::as_const(fields))
+        TraceLine(this, field);
     QScrollBar *bar = StatusField->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
