@@ -14,6 +14,8 @@ namespace DownloadTest {
 struct Bench {
     Bench()
     {
+        // A ZP4 by its option modules (16 characters, "1" before the ";").
+        radio.setReply(QByteArrayLiteral("OM;"), QByteArray("OM") + QByteArray(12, '0') + QByteArray("1;"));
         radioUp = radio.startTcp();
         w = ConnectionTest::ReadyWindow();
         Globals::m_Networked = true;

@@ -251,6 +251,22 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Copied 1 files from Halvex.")));
     }
 
+    void noRadioRefreshWhileAnotherActionHoldsTheLink()
+    {
+        Bench bench;
+        bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        QVERIFY(bench.startServer());
+        {
+            // As when the button is pressed while a radio action waits.
+            const Window1Class::OperationScope other(bench.w);
+            bench.w->CopyNewFilesButton->click();
+        }
+        QCOMPARE(bench.desk.rec->beeps, 1);
+        QVERIFY(bench.radio.commands().isEmpty());
+        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
+        QVERIFY(bench.w->CopyNewFilesButton->isEnabled());
+    }
+
     // ---- the trace turned into log lines ----
 
     void traceLines()
