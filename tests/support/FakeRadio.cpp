@@ -73,6 +73,12 @@ qint64 FakeRadio::nowMs() const
         .count();
 }
 
+qint64 FakeRadio::nowUs() const
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_origin)
+        .count();
+}
+
 bool FakeRadio::startPty()
 {
     if (m_thread.joinable())
@@ -158,13 +164,16 @@ void FakeRadio::closeClient() { closeFd(m_client); }
 
 // ---- the radio's thread ----
 
-int FakeRadio::pollTimeoutMs()
+qint64 FakeRadio::pollTimeoutUs()
 {
     std::lock_guard lock(m_mutex);
     if (m_output.empty())
-        return 200;
-    const qint64 wait = m_output.front().dueMs - nowMs();
-    return wait <= 0 ? 0 : static_cast<int>(wait);
+        return 200000;
+    qint64 due = m_output.front().dueUs;
+    if (m_output.front().paced)
+        due = qMax(due, m_outputFreeUs);
+    const qint64 wait = due - nowUs();
+    return wait <= 0 ? 0 : wait;
 }
 
 void FakeRadio::run()
@@ -191,7 +200,9 @@ void FakeRadio::run()
             listenIndex = count;
             fds[count++] = {m_listen, POLLIN, 0};
         }
-        const int ready = ::poll(fds, static_cast<nfds_t>(count), pollTimeoutMs());
+        const qint64 waitUs = pollTimeoutUs();
+        const timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+        const int ready = ::ppoll(fds, static_cast<nfds_t>(count), &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
@@ -224,6 +235,19 @@ void FakeRadio::handleInput(const QByteArray &bytes)
 {
     std::unique_lock lock(m_mutex);
     m_raw += bytes;
+    // On a paced line the chunk's bytes reach the radio one byte time apart,
+    // starting when the line is idle: byte i of it has arrived at
+    // firstUs + (i + 1) * m_byteUs. What was already waiting has arrived.
+    const qint64 now = nowUs();
+    const qsizetype waiting = m_input.size();
+    const qint64 firstUs = qMax(now, m_inputFreeUs);
+    if (m_byteUs > 0)
+        m_inputFreeUs = firstUs + bytes.size() * qint64(m_byteUs);
+    qsizetype consumed = 0; // bytes taken off the front of m_input so far
+    const auto arrivedUs = [&](qsizetype lastIndex) {
+        const qsizetype index = consumed + lastIndex - waiting; // within this chunk
+        return m_byteUs <= 0 || index < 0 ? now : firstUs + (index + 1) * qint64(m_byteUs);
+    };
     m_input += bytes;
     for (;;) {
         if (m_rawHook && !m_input.isEmpty()) {
@@ -234,7 +258,10 @@ void FakeRadio::handleInput(const QByteArray &bytes)
             const int taken = hook(input, reply);
             lock.lock();
             if (taken > 0) {
-                m_input.remove(0, qMin<qsizetype>(taken, m_input.size()));
+                const qsizetype removed = qMin<qsizetype>(taken, m_input.size());
+                m_commandReadyUs = arrivedUs(removed - 1);
+                m_input.remove(0, removed);
+                consumed += removed;
                 if (!reply.isEmpty())
                     queueReply(reply, 0);
                 continue;
@@ -244,8 +271,10 @@ void FakeRadio::handleInput(const QByteArray &bytes)
         if (end < 0)
             break;
         const QByteArray command = m_input.left(end + 1);
+        m_commandReadyUs = arrivedUs(end);
         m_input.remove(0, end + 1);
-        m_log.append({command, nowMs()});
+        consumed += end + 1;
+        m_log.append({command, m_commandReadyUs / 1000});
         int extraDelay = 0;
         for (auto it = m_delayFor.cbegin(); it != m_delayFor.cend(); ++it)
             if (command.startsWith(it.key()))
@@ -349,19 +378,40 @@ void FakeRadio::queueReply(const QByteArray &reply, int extraDelayMs)
     QByteArray text = m_prefix + reply;
     if (m_garble && text.size() > 2)
         text[text.size() / 2] = '#';
-    qint64 due = qMax(nowMs() + m_delayMs + extraDelayMs, m_lastDueMs);
-    if (m_chunkSize <= 0 || text.size() <= m_chunkSize) {
-        m_output.push_back({due, text});
-    } else {
-        for (qsizetype pos = 0; pos < text.size(); pos += m_chunkSize) {
-            m_output.push_back({due, text.mid(pos, m_chunkSize)});
-            due += m_gapMs;
+    // The radio starts its answer once the command is in (at once unless
+    // paced), after any delay set.
+    const qint64 readyUs = qMax(m_commandReadyUs, nowUs());
+    queueOutput(text, readyUs + (qint64(m_delayMs) + extraDelayMs) * 1000);
+}
+
+void FakeRadio::queueOutput(const QByteArray &text, qint64 startUs)
+{
+    const qint64 gapUs = qint64(m_gapMs) * 1000;
+    if (m_byteUs > 0) {
+        // Line rate: one byte per write, a byte time apart, after whatever is
+        // still going out; a split adds its gap after each chunk.
+        qint64 due = m_output.empty() ? startUs : qMax(startUs, m_lastDueUs + m_byteUs);
+        for (qsizetype pos = 0; pos < text.size(); ++pos) {
+            if (pos > 0)
+                due += m_byteUs + (m_chunkSize > 0 && pos % m_chunkSize == 0 ? gapUs : 0);
+            m_output.push_back({due, text.mid(pos, 1), true});
         }
-        due -= m_gapMs;
+        m_lastDueUs = due;
+    } else {
+        qint64 due = qMax(startUs, m_lastDueUs);
+        if (m_chunkSize <= 0 || text.size() <= m_chunkSize) {
+            m_output.push_back({due, text});
+        } else {
+            for (qsizetype pos = 0; pos < text.size(); pos += m_chunkSize) {
+                m_output.push_back({due, text.mid(pos, m_chunkSize)});
+                due += gapUs;
+            }
+            due -= gapUs;
+        }
+        m_lastDueUs = due;
     }
-    m_lastDueMs = due;
-    std::sort(m_output.begin(), m_output.end(),
-              [](const Output &a, const Output &b) { return a.dueMs < b.dueMs; });
+    std::stable_sort(m_output.begin(), m_output.end(),
+                     [](const Output &a, const Output &b) { return a.dueUs < b.dueUs; });
 }
 
 void FakeRadio::flushDueOutput()
@@ -370,9 +420,19 @@ void FakeRadio::flushDueOutput()
         QByteArray bytes;
         {
             std::lock_guard lock(m_mutex);
-            if (m_output.empty() || m_output.front().dueMs > nowMs())
+            if (m_output.empty())
                 return;
-            bytes = m_output.front().bytes;
+            const Output &next = m_output.front();
+            const qint64 now = nowUs();
+            if (next.dueUs > now || (next.paced && m_outputFreeUs > now))
+                return;
+            if (next.paced) {
+                // The line keeps its rate: a late byte does not let the next
+                // follow sooner than half a byte time after it.
+                const qint64 started = qMax(next.dueUs, m_outputFreeUs);
+                m_outputFreeUs = qMax(started + m_byteUs, now + m_byteUs / 2);
+            }
+            bytes = next.bytes;
             m_output.pop_front();
         }
         writeOut(bytes);
@@ -409,6 +469,9 @@ void FakeRadio::clearReplies() { std::lock_guard lock(m_mutex); m_replies.clear(
 void FakeRadio::setDelay(int ms) { std::lock_guard lock(m_mutex); m_delayMs = ms; }
 void FakeRadio::setDelayFor(const QByteArray &prefix, int ms) { std::lock_guard lock(m_mutex); m_delayFor.insert(prefix, ms); }
 void FakeRadio::setSplit(int chunkSize, int gapMs) { std::lock_guard lock(m_mutex); m_chunkSize = chunkSize; m_gapMs = gapMs; }
+void FakeRadio::setLineRate(bool on) { setByteIntervalUs(on ? kLineRateByteUs : 0); }
+void FakeRadio::setByteIntervalUs(int us) { std::lock_guard lock(m_mutex); m_byteUs = qMax(0, us); }
+int FakeRadio::byteIntervalUs() const { std::lock_guard lock(m_mutex); return m_byteUs; }
 void FakeRadio::setGarble(bool on) { std::lock_guard lock(m_mutex); m_garble = on; }
 void FakeRadio::setPrefix(const QByteArray &text) { std::lock_guard lock(m_mutex); m_prefix = text; }
 
@@ -425,11 +488,7 @@ void FakeRadio::sendUnsolicited(const QByteArray &text, int delayMs)
 {
     {
         std::lock_guard lock(m_mutex);
-        const qint64 due = qMax(nowMs() + delayMs, m_lastDueMs);
-        m_output.push_back({due, text});
-        m_lastDueMs = due;
-        std::sort(m_output.begin(), m_output.end(),
-                  [](const Output &a, const Output &b) { return a.dueMs < b.dueMs; });
+        queueOutput(text, nowUs() + qint64(delayMs) * 1000);
     }
     wake();
 }

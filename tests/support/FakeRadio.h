@@ -14,7 +14,10 @@
 // else gets no answer unless setReply() or a hook says otherwise.
 //
 // It can be silent, late (delay), garbled, split replies into chunks with
-// gaps, or send unsolicited text. It logs each command with the time it was
+// gaps, or send unsolicited text. In line-rate mode it behaves like a radio
+// behind a 9600-baud line: every byte it sends goes out in a write of its
+// own, one byte time (about 1042 us) after the one before, and it answers a
+// command only once the command's bytes could have crossed the line to it. It logs each command with the time it was
 // complete, so tests can check the bytes on the wire and their spacing.
 //
 // Extension points (called on the radio's thread; keep them self-contained):
@@ -86,6 +89,14 @@ public:
     void setDelayFor(const QByteArray &prefix, int ms);
     // Send each reply in chunks of chunkSize bytes, gapMs apart (0 = whole).
     void setSplit(int chunkSize, int gapMs);
+    // Line-rate mode: send byte by byte at 9600 baud (setByteIntervalUs(1042))
+    // and act on a command only after its bytes could have arrived.
+    void setLineRate(bool on);
+    // The same with any byte time in microseconds (0 = off, whole writes).
+    void setByteIntervalUs(int us);
+    int byteIntervalUs() const;
+    static constexpr int kLineRateByteUs = 1042; // 10 bits at 9600 baud
+
     // Corrupt every reply (one byte in its middle becomes '#').
     void setGarble(bool on);
     // Put text in front of every reply.
@@ -126,8 +137,9 @@ public:
 
 private:
     struct Output {
-        qint64 dueMs;
+        qint64 dueUs;      // on the radio's clock, microseconds
         QByteArray bytes;
+        bool paced = false; // one byte of a line-rate reply
     };
 
     void run();
@@ -136,9 +148,11 @@ private:
     std::optional<QByteArray> replyFor(const QByteArray &command);   // with m_mutex held
     QByteArray modelReply(const QByteArray &command);                 // with m_mutex held
     void queueReply(const QByteArray &reply, int extraDelayMs);       // with m_mutex held
+    void queueOutput(const QByteArray &text, qint64 startUs);         // with m_mutex held
     void flushDueOutput();
     void writeOut(const QByteArray &bytes);
-    int pollTimeoutMs();
+    qint64 nowUs() const;
+    qint64 pollTimeoutUs();
     void closeClient();
 
     mutable std::mutex m_mutex;
@@ -164,6 +178,7 @@ private:
     QMap<QByteArray, int> m_delayFor;
     int m_chunkSize = 0, m_gapMs = 0;
     bool m_garble = false;
+    int m_byteUs = 0;          // line-rate byte time, 0 = off
     QByteArray m_prefix;
     struct FailRule { QByteArray prefix; int count; Failure failure; };
     std::vector<FailRule> m_fails;
@@ -176,5 +191,8 @@ private:
     QList<Command> m_log;
     QByteArray m_raw;
     std::deque<Output> m_output;
-    qint64 m_lastDueMs = 0;
+    qint64 m_lastDueUs = 0;
+    qint64 m_inputFreeUs = 0;  // when the line toward the radio is idle again
+    qint64 m_outputFreeUs = 0; // when the last paced byte has left
+    qint64 m_commandReadyUs = 0; // the command being handled has fully arrived
 };
