@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Window1.h"
+#include "firmware/IntelHex.h"
 #include "connection/RadioStatus.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
@@ -93,45 +94,9 @@ QString CurlReason(const QString &output)
     return QString();
 }
 
-// Stands in for the firmware loader's Intel HEX check: every record starts
-// with ":", holds hex digits only, sums to 0, and an end-of-file record comes.
-bool VerifyHex(const QString &path)
+bool VerifyHex(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
-    qsizetype i = 0;
-    const auto next = [&]() -> int {
-        while (i < text.size() && (text.at(i) == '\r' || text.at(i) == '\n'))
-            ++i;
-        return i < text.size() ? uchar(text.at(i++)) : -1;
-    };
-    const auto byte = [&](bool &ok) -> int {
-        const int hi = QByteArray(1, char(next())).toInt(&ok, 16);
-        if (!ok)
-            return 0;
-        const int lo = QByteArray(1, char(next())).toInt(&ok, 16);
-        return hi * 16 + lo;
-    };
-    for (;;) {
-        if (next() != ':')
-            return false;
-        bool ok = true;
-        const int count = byte(ok);
-        int sum = count;
-        int type = 0;
-        for (int k = 0; ok && k < count + 4; ++k) {
-            const int value = byte(ok);
-            if (k == 2)
-                type = value;
-            sum += value;
-        }
-        if (!ok || (sum & 0xFF) != 0 || type > 5)
-            return false;
-        if (type == 1)
-            return true;
-    }
+    return IntelHex::ReadFile(path, nullptr, reason);
 }
 
 } // namespace Download
@@ -250,10 +215,12 @@ bool FetchOne(Window1Class *w, const QString &name, bool firmware)
         LogReason();
         return false;
     }
-    if (firmware && !Download::VerifyHex(part.fileName())) {
-        Globals::SetStatusText(Quoted(name) + QStringLiteral(" verification failed: not a valid Intel HEX file. "
-                                                             "It was not copied."),
-                               false);
+    QString reason;
+    if (firmware && !Download::VerifyHex(part.fileName(), &reason)) {
+        Globals::SetStatusText(Quoted(name) + QStringLiteral(" verification failed; it was not copied."), false);
+        const QStringList findings = reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &finding : findings)
+            Globals::SetStatusText(finding, false);
         return false;
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(),

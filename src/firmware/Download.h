@@ -48,7 +48,7 @@ QString MaskPassword(const QString &line);
 // The reason curl gave for a failure ("curl: (7) ..."), or "".
 QString CurlReason(const QString &output);
 
-// Whether a file reads as Intel HEX to its end.
-bool VerifyHex(const QString &path);
+// Whether a file reads as Intel HEX to its end; why not in *reason.
+bool VerifyHex(const QString &path, QString *reason = nullptr);
 
 } // namespace Download

@@ -239,10 +239,15 @@ bool FTPGetNewRevision(const QStringList &lines, const QString &prefix, const QS
 bool FTPHexVerify()
 {
     const QString path = QDir(ArrivalFolder()).filePath(strFileName);
-    if (Download::VerifyHex(path)) {
+    QString reason;
+    if (Download::VerifyHex(path, &reason)) {
         Globals::SetStatusText(Quoted(strFileName) + QStringLiteral(" verification succeeded"), true);
         return MoveIntoFolder(strFileName);
     }
+    // The reader's findings, as it reports them while it reads.
+    const QStringList findings = reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &finding : findings)
+        Globals::SetStatusText(finding, false);
     Globals::SetStatusText(Quoted(strFileName) + QStringLiteral(" verification failed"), false);
     errno = 0;
     if (std::remove(QFile::encodeName(path).constData()) == 0)
