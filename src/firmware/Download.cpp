@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Window1.h"
+#include "firmware/FirmwareFiles.h"
 #include "firmware/IntelHex.h"
 #include "connection/RadioStatus.h"
 #include "link/Globals.h"
@@ -51,12 +52,7 @@ QString ServerHost(const QString &setting)
     return host.isEmpty() ? setting.trimmed() : host;
 }
 
-double RevisionNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0;
-}
+double RevisionNumber(const QString &text) { return FirmwareFiles::RevisionNumber(text); }
 
 bool IsFirmwareName(const QString &name, const QString &prefix, const QString &extension)
 {
