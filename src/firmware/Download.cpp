@@ -39,7 +39,10 @@ QString ServerAddress(const QString &setting)
     QString server = setting.trimmed();
     if (server.isEmpty())
         server = DefaultServer();
-    if (!server.contains(QLatin1String("://")))
+    // Always an FTP address: curl never takes it for an option or another
+    // protocol.
+    if (!server.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)
+        && !server.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive))
         server.prepend(QLatin1String("ftp://"));
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);

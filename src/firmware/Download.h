@@ -17,8 +17,8 @@ namespace Download {
 // "FTPServer"); DefaultServer() until the preferences are read.
 extern QString m_FTPServer;
 QString DefaultServer();
-// The server address used: the setting trimmed, "ftp://" put in front when it
-// names no scheme, without a final "/".
+// The server address used: the setting trimmed, "ftp://" put in front unless
+// it begins with "ftp://" or "ftps://", without a final "/".
 QString ServerAddress(const QString &setting);
 // The host name shown in the log.
 QString ServerHost(const QString &setting);

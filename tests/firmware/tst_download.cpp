@@ -100,6 +100,9 @@ private slots:
         QCOMPARE(Download::MaskPassword(QStringLiteral("> PASV")), QStringLiteral("> PASV"));
         QCOMPARE(Download::ServerAddress(QStringLiteral("ftp.example.org")), QStringLiteral("ftp://ftp.example.org"));
         QCOMPARE(Download::ServerAddress(QStringLiteral(" ftp://127.0.0.1:2121/ ")), QStringLiteral("ftp://127.0.0.1:2121"));
+        QCOMPARE(Download::ServerAddress(QStringLiteral("-K/etc/passwd://x")), QStringLiteral("ftp://-K/etc/passwd://x"));
+        QCOMPARE(Download::ServerAddress(QStringLiteral("file:///etc/passwd")), QStringLiteral("ftp://file:///etc/passwd"));
+        QCOMPARE(Download::ServerAddress(QStringLiteral("FTPS://host")), QStringLiteral("FTPS://host"));
         QCOMPARE(Download::ServerHost(QStringLiteral("ftp://127.0.0.1:2121")), QStringLiteral("127.0.0.1"));
         QCOMPARE(Download::CleanListing(QStringLiteral("\r###### 100.0%\nzp4fw0108.hex\n\n")), QStringLiteral("zp4fw0108.hex"));
     }
