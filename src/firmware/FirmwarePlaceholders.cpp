@@ -17,14 +17,11 @@ void Window1Class::BrowseButton_Action() {}
 bool Window1Class::FolderPath_KeyDown(QKeyEvent *) { return false; }
 void Window1Class::GetRevButton_Action() {}
 void Window1Class::CopyNewFilesButton_Action() {}
-void Window1Class::SendZP4Button_Action() {}
 void Window1Class::StatusField_Open() {}
 void Window1Class::StatusField_TextChange() {}
 void Window1Class::FTPTimer_Action() {}
 void Window1Class::NewRevisionsTimer_Action() {}
 void Window1Class::ZP4RevisionsTimer_Action() {}
-void Window1Class::SendAllTimer_Action() {}
-void Window1Class::SendNewTimer_Action() {}
 void Window1Class::MyShell_Completed() {}
 void Window1Class::MyShell_DataAvailable() {}
 
