@@ -3,8 +3,5 @@
 // connects to; each does nothing until the firmware area fills it in.
 #include "app/Window1.h"
 
-void Window1Class::SendZP4Button_Action() {}
 void Window1Class::StatusField_Open() {}
 void Window1Class::StatusField_TextChange() {}
-void Window1Class::SendAllTimer_Action() {}
-void Window1Class::SendNewTimer_Action() {}

@@ -2,15 +2,6 @@
 
 #include <QFile>
 
-const QString IntelHexReader::EndFileNotFound = QStringLiteral("End File record was not found");
-const QString IntelHexReader::StartNotFound = QStringLiteral("Expected start character \":\" not found");
-const QString IntelHexReader::ChecksumFailed = QStringLiteral("Intel Hex checksum verification failed");
-const QString IntelHexReader::UnknownRecordType =
-    QStringLiteral("Intel Hex file contains an unrecognized record type");
-const QString IntelHexReader::DataAboveImage =
-    QStringLiteral("Intel Hex file contains data above the MCU memory (address FFFF)");
-const QString IntelHexReader::BadCharacter = QStringLiteral("ERROR: Bad character in BIN file");
-
 void IntelHexReader::report(Report kind, const QString &text)
 {
     if (m_reporter)

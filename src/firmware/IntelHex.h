@@ -30,12 +30,14 @@ public:
     using Reporter = std::function<void(Report kind, const QString &text)>;
 
     // The texts the reader reports.
-    static const QString EndFileNotFound;       // status line
-    static const QString StartNotFound;         // status line
-    static const QString ChecksumFailed;        // status line
-    static const QString UnknownRecordType;     // status line
-    static const QString DataAboveImage;        // status line
-    static const QString BadCharacter;          // message box
+    static constexpr QLatin1String EndFileNotFound{"End File record was not found"};         // status line
+    static constexpr QLatin1String StartNotFound{"Expected start character \":\" not found"}; // status line
+    static constexpr QLatin1String ChecksumFailed{"Intel Hex checksum verification failed"}; // status line
+    static constexpr QLatin1String UnknownRecordType{
+        "Intel Hex file contains an unrecognized record type"};                              // status line
+    static constexpr QLatin1String DataAboveImage{
+        "Intel Hex file contains data above the MCU memory (address FFFF)"};                 // status line
+    static constexpr QLatin1String BadCharacter{"ERROR: Bad character in BIN file"};        // message box
 
     // image: where the data records go (may be null: nothing is stored).
     explicit IntelHexReader(McuImage *image = nullptr) : m_image(image) {}
