@@ -3,7 +3,7 @@
 #   make test  - install what is missing, build with sanitizers, run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test setup build build-test clean
+.PHONY: run test setup build build-test bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,5 +22,12 @@ build-test: setup
 test: build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# A full firmware load into the test radio at 9600 baud: block phase against
+# the wire floor, CPU against wall time. Optimised build, no sanitizers.
+bench: setup
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZP4_TESTS=ON -DZP4_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target fwload_bench
+	QT_QPA_PLATFORM=offscreen ./build-bench/fwload_bench
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-bench

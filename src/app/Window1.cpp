@@ -9,6 +9,7 @@
 #include "app/MenuBar1.h"
 #include "connection/PortSelection.h"
 #include "connection/TextEditing.h"
+#include "firmware/Download.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "editors/Morse.h"
 #include "link/DataIO.h"
@@ -410,6 +411,8 @@ void Window1Class::Event_Open()
     Globals::m_Networked = EasyPrefs::GetPrefBoolean(QStringLiteral("Network"), false);
     Globals::m_IP = EasyPrefs::GetPrefString(QStringLiteral("NetworkIP"), QStringLiteral("10.10.100.254"));
     Globals::m_PortNum = EasyPrefs::GetPrefPortNumber(QStringLiteral("NetworkPort"), 8899);
+    // The firmware server: kept in the preferences, no control shows it.
+    Download::m_FTPServer = EasyPrefs::GetPrefString(QStringLiteral("FTPServer"), Download::DefaultServer());
     SetChecked(NetworkCB, Globals::m_Networked, [this] { NetworkCB_Action(); });
     SetText(IPField, Globals::m_IP, [this] { IPField_TextChange(); });
     SetText(PortNumField, QString::number(Globals::m_PortNum), [this] { PortNumField_TextChange(); });
@@ -578,6 +581,9 @@ void Window1Class::Event_Close()
     SetPrefNumber(QStringLiteral("Port"), m_Port);
     SetPrefString(QStringLiteral("PortName"), m_PortName);
     SetPrefBoolean(QStringLiteral("TraceMode"), Globals::m_TraceMode);
+    // The hidden firmware server key appears in the file only when set.
+    if (Download::m_FTPServer != Download::DefaultServer())
+        SetPrefString(QStringLiteral("FTPServer"), Download::m_FTPServer);
     for (int i = 0; i < 16; ++i)
         SetPrefString(QStringLiteral("Macro%1Button").arg(i + 1), mCommandMacroButtonText.value(i));
     for (int i = 0; i < 16; ++i)

@@ -271,6 +271,11 @@ public:
 
     // ---- editors (editors/, macros/) ----
 
+    // ---- firmware download (firmware/Download*) ----
+    void DoDownload();
+    bool cURLGetNewRevision(const QStringList &list, const QString &prefix, const QString &extension);
+    void DoMacDownload();
+
     // ---- about and help (about/) ----
 
     // ---- members that nothing calls ----

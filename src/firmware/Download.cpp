@@ -1,0 +1,421 @@
+#include "firmware/Download.h"
+
+#include "app/App.h"
+#include "app/Window1.h"
+#include "firmware/FirmwareFiles.h"
+#include "firmware/IntelHex.h"
+#include "connection/RadioStatus.h"
+#include "link/Globals.h"
+#include "link/RadioState.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace Download {
+
+QString m_FTPServer = DefaultServer();
+int m_ConnectTimeout = 20;
+int m_ListingTimeout = 60;
+int m_TransferTimeout = 300;
+QString m_CurlProgram = QStringLiteral("curl");
+
+QString DefaultServer() { return QStringLiteral("ftp://ftp.halvex.com"); }
+
+QString ServerAddress(const QString &setting)
+{
+    QString server = setting.trimmed();
+    if (server.isEmpty())
+        server = DefaultServer();
+    // Always an FTP address: curl never takes it for an option or another
+    // protocol.
+    if (!server.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)
+        && !server.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive))
+        server.prepend(QLatin1String("ftp://"));
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    return server;
+}
+
+QString ServerHost(const QString &setting)
+{
+    const QString host = QUrl(ServerAddress(setting)).host();
+    return host.isEmpty() ? setting.trimmed() : host;
+}
+
+double RevisionNumber(const QString &text) { return FirmwareFiles::RevisionNumber(text); }
+
+bool IsFirmwareName(const QString &name, const QString &prefix, const QString &extension)
+{
+    const QRegularExpression rule(QStringLiteral("^") + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]+")
+                                      + QRegularExpression::escape(extension) + QStringLiteral("$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    return rule.match(name).hasMatch();
+}
+
+QString CleanListing(QString output)
+{
+    output.remove(QLatin1Char('#'));
+    output.remove(QStringLiteral(" 100.0%"));
+    return output.trimmed();
+}
+
+QString MaskPassword(const QString &line)
+{
+    static const QRegularExpression pass(QStringLiteral("^(>?\\s*PASS)(\\s.*)?$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pass.match(line);
+    if (!match.hasMatch())
+        return line;
+    return match.captured(1) + QStringLiteral(" ********");
+}
+
+QString CurlReason(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString line = lines.at(i).trimmed();
+        const qsizetype at = line.indexOf(QLatin1String("curl: ("));
+        if (at >= 0)
+            return line.mid(at);
+    }
+    return QString();
+}
+
+bool VerifyHex(const QString &path, QString *reason)
+{
+    return IntelHex::ReadFile(path, nullptr, reason);
+}
+
+} // namespace Download
+
+// ---- the download ----
+
+static void TraceLine(Window1Class *w, const QString &field);
+
+namespace {
+
+// The state of one download's curl runs.
+struct ShellRun {
+    bool synchronous = false;   // output is read whole at the end
+    QString output;             // everything the run wrote, for its reason
+};
+ShellRun g_run;
+
+QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// Runs curl in the firmware folder and waits for it, letting events run.
+// Returns its exit status; a run that outlives its limit is ended and counts
+// as curl's time-out (28); -1 when curl could not run at all.
+int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int limitSeconds)
+{
+    QProcess *shell = w->MyShell;
+    if (shell->state() != QProcess::NotRunning) {
+        shell->kill();
+        shell->waitForFinished(2000);
+    }
+    if (shell->isOpen())
+        shell->readAll();
+    g_run = ShellRun{};
+    g_run.synchronous = synchronous;
+    shell->setProcessChannelMode(QProcess::MergedChannels);
+    shell->setWorkingDirectory(Globals::m_FolderPath);
+    shell->setProgram(Download::m_CurlProgram);
+    shell->setArguments(arguments);
+    shell->start(QIODevice::ReadOnly);
+    if (!shell->waitForStarted(10000)) {
+        g_run.output = QStringLiteral("curl: (-1) The curl program could not be started: ") + shell->errorString();
+        g_run.synchronous = false;
+        return -1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = (qint64(limitSeconds) + 10) * 1000;
+    bool timedOut = false;
+    while (shell->state() != QProcess::NotRunning) {
+        // Sleep a few milliseconds, then poll: output goes to the handler.
+        shell->waitForFinished(5);
+        if (shell->state() == QProcess::NotRunning)
+            break;
+        Events::doEvents(0);
+        if (Events::quitting() || clock.elapsed() > limitMs) {
+            timedOut = !Events::quitting();
+            shell->kill();
+            shell->waitForFinished(2000);
+            break;
+        }
+    }
+    if (synchronous) {
+        g_run.output += QString::fromLocal8Bit(shell->readAll());
+    } else {
+        w->MyShell_DataAvailable();   // what the last poll left
+        // The run has ended: its last line is complete even without a line
+        // feed, and the next run starts a line of its own.
+        const QString rest = Globals::m_Data;
+        Globals::m_Data.clear();
+        TraceLine(w, rest);
+    }
+    g_run.synchronous = false;
+    if (timedOut) {
+        g_run.output += QStringLiteral("\ncurl: (28) No answer within %1 seconds\n").arg(limitSeconds);
+        return 28;
+    }
+    if (shell->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return shell->exitCode();
+}
+
+QStringList CurlOptions(int maxSeconds)
+{
+    return {QStringLiteral("--proto"), QStringLiteral("=ftp,ftps"), QStringLiteral("--connect-timeout"),
+            QString::number(Download::m_ConnectTimeout), QStringLiteral("--max-time"), QString::number(maxSeconds)};
+}
+
+void LogReason()
+{
+    const QString reason = Download::CurlReason(g_run.output);
+    if (!reason.isEmpty())
+        Globals::SetStatusText(reason, false);
+}
+
+// Fetches one file of the server directory into the firmware folder. It
+// arrives under a temporary name and replaces nothing until curl has ended
+// well and, for firmware, the file reads as Intel HEX. Reports the outcome.
+bool FetchOne(Window1Class *w, const QString &name, bool firmware)
+{
+    const QDir folder(Globals::m_FolderPath);
+    QTemporaryFile part(folder.filePath(QStringLiteral(".zp4download-XXXXXX.part")));
+    if (!part.open()) {
+        Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied: ") + part.errorString(), false);
+        return false;
+    }
+    part.close();
+    QStringList arguments{QStringLiteral("-#"), QStringLiteral("-v")};
+    arguments += CurlOptions(Download::m_TransferTimeout);
+    arguments << QStringLiteral("-o") << QFileInfo(part.fileName()).fileName()
+              << Download::ServerAddress(Download::m_FTPServer) + QLatin1String(Download::kServerDirectory)
+                     + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    const int status = RunCurl(w, arguments, false, Download::m_TransferTimeout);
+    if (status != 0) {
+        Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied from Halvex. Error: ")
+                                   + QString::number(status),
+                               false);
+        LogReason();
+        return false;
+    }
+    QString reason;
+    if (firmware && !Download::VerifyHex(part.fileName(), &reason)) {
+        Globals::SetStatusText(Quoted(name) + QStringLiteral(" verification failed; it was not copied."), false);
+        const QStringList findings = reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &finding : findings)
+            Globals::SetStatusText(finding, false);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(part.fileName()).constData(),
+                    QFile::encodeName(folder.filePath(name)).constData())
+        != 0) {
+        Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied: ")
+                                   + QString::fromLocal8Bit(std::strerror(errno)),
+                               false);
+        return false;
+    }
+    part.setAutoRemove(false);
+    Globals::SetStatusText(QStringLiteral("Copied ") + Quoted(name) + QStringLiteral(" from Halvex"), false);
+    return true;
+}
+
+} // namespace
+
+// One line of curl's output: logged verbose-only unless it holds "#" (the
+// progress bar), the password masked; the first line that tells of the
+// connection announces it. curl's "Connected to ... (#0)" holds a "#" and
+// still counts.
+static void TraceLine(Window1Class *w, const QString &field)
+{
+    const QString line = field.trimmed();
+    if (line.isEmpty())
+        return;
+    if (!line.contains(QLatin1Char('#')))
+        Globals::SetStatusText(Download::MaskPassword(line), true);
+    if (line.contains(QLatin1String("connected"), Qt::CaseInsensitive) && !w->bConnected) {
+        w->bConnected = true;
+        Globals::SetStatusText(QStringLiteral("Connected to Halvex server."), false);
+        Globals::SetStatusText(QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath), false);
+    }
+}
+
+namespace {
+
+void SetConfigButtons(Window1Class *w, bool enabled)
+{
+    w->SaveConfigButton->setEnabled(enabled);
+    w->RestoreConfigButton->setEnabled(enabled);
+    w->EditBannerButton->setEnabled(enabled);
+    w->EditCWMemoriesButton->setEnabled(enabled);
+}
+
+} // namespace
+
+void Window1Class::CopyNewFilesButton_Action()
+{
+    CopyNewFilesButton->setEnabled(false);
+    Checklocalfiles();
+    DoDownload();
+    CopyNewFilesButton->setEnabled(true);
+}
+
+void Window1Class::DoDownload()
+{
+    CopyNewFilesButton->setEnabled(false);
+    CopyNewFilesButton->repaint();
+    const QString server = Download::ServerAddress(Download::m_FTPServer);
+    Globals::SetStatusText(QStringLiteral("Connecting to ") + Download::ServerHost(Download::m_FTPServer)
+                               + QStringLiteral(". Please be patient, this takes a few seconds."),
+                           false);
+    bGettingDIR = true;
+    bConnected = false;
+
+    if (!QFileInfo(Globals::m_FolderPath).isDir()) {
+        Globals::SetStatusText(QStringLiteral("Unable to copy files: the firmware folder ") + Quoted(Globals::m_FolderPath)
+                                   + QStringLiteral(" does not exist."),
+                               false);
+        CopyNewFilesButton->setEnabled(true);
+        return;
+    }
+
+    // The listing: names only.
+    QStringList arguments{QStringLiteral("-#"), QStringLiteral("-l")};
+    arguments += CurlOptions(Download::m_ListingTimeout);
+    arguments << server + QLatin1String(Download::kServerDirectory);
+    const int status = RunCurl(this, arguments, true, Download::m_ListingTimeout);
+    Globals::m_Data = Download::CleanListing(g_run.output);
+    if (status != 0) {
+        Globals::SetStatusText(QStringLiteral("Unable to connect to Halvex server. Error: ") + QString::number(status),
+                               false);
+        LogReason();
+        CopyNewFilesButton->setEnabled(true);
+        return;
+    }
+    const QStringList listing = Globals::m_Data.split(QLatin1Char('\n'));
+    bGettingDIR = false;
+    Globals::m_Data.clear();
+
+    if (cURLGetNewRevision(listing, QStringLiteral("zp4fw"), QStringLiteral(".hex"))) {
+        // The firmware file, then its release notes; each reported as it
+        // really arrived.
+        int copied = 0;
+        if (FetchOne(this, strFileName, true))
+            ++copied;
+        if (FetchOne(this, QLatin1String(Download::kReleaseNotes), false))
+            ++copied;
+        Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
+                               false);
+    } else {
+        Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
+    }
+
+    Checklocalfiles();
+
+    // The radio status: not while another radio action holds the link.
+    if (OperationRunning()) {
+        Modal::beep();
+        CopyNewFilesButton->setEnabled(true);
+        return;
+    }
+    const OperationScope operation(this);
+    const bool ok = RadioState::Refresh(2);
+    if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
+        Globals::m_FirmwareStatus = QStringLiteral("Unknown");
+    if (Globals::FirmwareStatusIs("Main") && !isZP4()) {
+        Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
+        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
+        MCUinstalledText->setText(QStringLiteral("N/A"));
+        setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
+        SetConfigButtons(this, false);
+        SendZP4Button->setEnabled(false);
+        return;
+    }
+    if (Globals::FirmwareStatusIs("Unknown"))
+        Globals::SetStatusText(QStringLiteral("ZP4 is not responding."), false);
+    else if (Globals::FirmwareStatusIs("BootLoader"))
+        Globals::SetStatusText(QStringLiteral("ZP4 boot loader is waiting for MCU firmware load."), false);
+    if (ok) {
+        MCUinstalledText->setText(Globals::m_strMcuRevision);
+        CheckNewRevisions();
+        CopyNewFilesButton->setEnabled(true);
+        Globals::SetStatusText(QStringLiteral("Ready"), false);
+    } else {
+        MCUinstalledText->setText(QStringLiteral("--"));
+        Globals::SetStatusText(QStringLiteral("Ready"), false);
+        CopyNewFilesButton->setEnabled(true);
+    }
+}
+
+bool Window1Class::cURLGetNewRevision(const QStringList &list, const QString &prefix, const QString &extension)
+{
+    QString best;
+    qsizetype bestIndex = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString line = list.at(i).trimmed();
+        // Only prefix + digits + extension: nothing else from the server is
+        // ever fetched or used as a file name.
+        if (!Download::IsFirmwareName(line, prefix, extension))
+            continue;
+        const QString revision = line.mid(prefix.size(), line.size() - prefix.size() - extension.size());
+        if (Download::RevisionNumber(revision) > Download::RevisionNumber(best)) {
+            best = revision;
+            bestIndex = i;
+        }
+    }
+    if (Download::RevisionNumber(best) > Download::RevisionNumber(hmcuRevision)) {
+        strFileName = list.at(bestIndex).trimmed();
+        return true;
+    }
+    return false;
+}
+
+void Window1Class::MyShell_DataAvailable()
+{
+    // A synchronous run's output is read whole when it has ended.
+    if (g_run.synchronous)
+        return;
+    const QString text = QString::fromLocal8Bit(MyShell->readAll());
+    if (text.isEmpty())
+        return;
+    g_run.output += text;
+    if (g_run.output.size() > 64 * 1024)
+        g_run.output = g_run.output.right(32 * 1024);
+    if (bGettingDIR)
+        Globals::m_Data = text;
+    else
+        Globals::m_Data += text;
+    // Bring the buffer up to date before logging: every status line lets
+    // events run, and they may bring this handler the next output.
+    const QString all = Globals::m_Data;
+    QStringList fields = all.split(QLatin1Char('\n'));
+    if (!bGettingDIR) {
+        if (all.endsWith(QLatin1Char('\n'))) {
+            Globals::m_Data.clear();
+        } else {
+            Globals::m_Data = fields.last();
+            fields.removeLast();
+        }
+    }
+    for (const QString &field : std::as_const(fields))
+        TraceLine(this, field);
+    QScrollBar *bar = StatusField->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void Window1Class::MyShell_Completed() {}

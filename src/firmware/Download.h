@@ -1,0 +1,54 @@
+#pragma once
+// Bringing the firmware folder up to date from the maker's anonymous FTP
+// server with the curl tool ("Copy New Files from Halvex").
+//
+// curl runs as a child process with an argument list, never through a shell,
+// with the firmware folder as its working folder. Only names of the form
+// "zp4fw" + digits + ".hex" (any letter case) and the release notes
+// "zp4fwnotes.rtf" are ever fetched. Each file arrives under a temporary
+// name; it takes its own name only when curl ended well and, for firmware,
+// the file reads as Intel HEX. Listing and transfers have time-outs.
+#include <QString>
+#include <QStringList>
+
+namespace Download {
+
+// The server, as curl takes it with its scheme (the hidden preference
+// "FTPServer"); DefaultServer() until the preferences are read.
+extern QString m_FTPServer;
+QString DefaultServer();
+// The server address used: the setting trimmed, "ftp://" put in front unless
+// it begins with "ftp://" or "ftps://", without a final "/".
+QString ServerAddress(const QString &setting);
+// The host name shown in the log.
+QString ServerHost(const QString &setting);
+
+// Time limits, in seconds: connecting, the whole listing, one file.
+extern int m_ConnectTimeout;
+extern int m_ListingTimeout;
+extern int m_TransferTimeout;
+// The curl program (tests may point it elsewhere).
+extern QString m_CurlProgram;
+
+// The server directory and the release notes.
+inline constexpr const char *kServerDirectory = "/ZP4/firmware/";
+inline constexpr const char *kReleaseNotes = "zp4fwnotes.rtf";
+
+// ---- pure helpers ----
+
+// The leading decimal number of a revision text; 0 when it has none.
+double RevisionNumber(const QString &text);
+// prefix + digits + extension, letter case ignored (the only firmware names
+// that are ever fetched).
+bool IsFirmwareName(const QString &name, const QString &prefix, const QString &extension);
+// The listing output cleaned: "#" and " 100.0%" removed, trimmed.
+QString CleanListing(QString output);
+// A trace line as it may be logged: an FTP password never in clear.
+QString MaskPassword(const QString &line);
+// The reason curl gave for a failure ("curl: (7) ..."), or "".
+QString CurlReason(const QString &output);
+
+// Whether a file reads as Intel HEX to its end; why not in *reason.
+bool VerifyHex(const QString &path, QString *reason = nullptr);
+
+} // namespace Download

@@ -1,0 +1,374 @@
+#include "firmware/DownloadFtp.h"
+
+#include "app/App.h"
+#include "app/Window1.h"
+#include "connection/RadioStatus.h"
+#include "firmware/Download.h"
+#include "link/Globals.h"
+#include "link/RadioState.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+void RefreshTimeStamp()
+{
+    if (Window1Class *w = Window1Class::instance())
+        w->UpdateTimeStamp();
+}
+
+// Waits, letting events run, until the operation started last has reported
+// its end; true when it ended well.
+bool WaitForKit()
+{
+    while (!Globals::FTPDone) {
+        Events::doEvents(5);
+        if (Events::quitting()) {
+            Globals::FTPError = true;
+            break;
+        }
+    }
+    return !Globals::FTPError;
+}
+
+void ClearFlags()
+{
+    Globals::FTPDone = false;
+    Globals::FTPError = false;
+}
+
+// The folder where a fetched file waits for its check.
+QString ArrivalFolder()
+{
+    return FTP::m_StagingFolder.isEmpty() ? Globals::m_FolderPath : FTP::m_StagingFolder;
+}
+
+// Moves a checked file from the staging folder into the firmware folder
+// (replacing an older copy in one step); true when it is there.
+bool MoveIntoFolder(const QString &name)
+{
+    if (FTP::m_StagingFolder.isEmpty())
+        return true;
+    const QString from = QDir(FTP::m_StagingFolder).filePath(name);
+    const QString to = QDir(Globals::m_FolderPath).filePath(name);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    Globals::SetStatusText(QStringLiteral("Unable to copy file ") + Quoted(name) + QStringLiteral(". Error ")
+                               + QString::number(errno) + QLatin1Char('.'),
+                           false);
+    QFile::remove(from);
+    return false;
+}
+
+} // namespace
+
+// ---- the status object ----
+
+void FTPStatusClass::Error_FTP(const QString &message)
+{
+    RefreshTimeStamp();
+    Globals::FTPError = true;
+    Globals::FTPDone = true;
+    Globals::SetStatusText(message, true);
+}
+
+void FTPStatusClass::Progress_FTP(qint64) {}
+
+void FTPStatusClass::Successful_FTP(const QString &message)
+{
+    bool verboseOnly = true;
+    RefreshTimeStamp();
+    QString text = message;
+    if (text.compare(QLatin1String("File Transfer Complete."), Qt::CaseInsensitive) == 0) {
+        text = QStringLiteral("Copied ") + Quoted(Globals::FTPFile) + QStringLiteral(" from Halvex");
+        verboseOnly = false;
+    } else if (text.compare(QLatin1String("Connected to Halvex server."), Qt::CaseInsensitive) == 0) {
+        verboseOnly = false;
+    } else if (text.compare(QLatin1String("Logoff Complete."), Qt::CaseInsensitive) == 0) {
+        text = QStringLiteral("Ready");
+        verboseOnly = false;
+    }
+    Globals::FTPDone = true;
+    Globals::SetStatusText(text, verboseOnly);
+}
+
+void FTPStatusClass::Response_FTP(const QString &message)
+{
+    bool verboseOnly = true;
+    RefreshTimeStamp();
+    QString text = message;
+    if (text.isEmpty())
+        return;
+    if (text.left(4).compare(QLatin1String("RETR"), Qt::CaseInsensitive) == 0 && !Globals::mRETR) {
+        text = QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath);
+        verboseOnly = false;
+        Globals::mRETR = true;
+    }
+    Globals::SetStatusText(Download::MaskPassword(text), verboseOnly);
+}
+
+QString FTPStatusClass::FormatBytes(qint64 count)
+{
+    if (count > 1048576)
+        return QString::number(double(count) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+    if (count > 1024)
+        return QString::number(qint64(std::llround(double(count) / 1024.0))) + QStringLiteral(" KB");
+    return QString::number(count) + QStringLiteral(" bytes");
+}
+
+void FTPStatusClass::Status_FTP(const QString &message)
+{
+    bool verboseOnly = true;
+    RefreshTimeStamp();
+    if (message.compare(FTP::ConnectingNotice(), Qt::CaseInsensitive) == 0)
+        verboseOnly = false;
+    Globals::SetStatusText(message, verboseOnly);
+}
+
+// ---- the module ----
+
+namespace FTP {
+
+std::unique_ptr<FTPSessionClass> Session;
+QString strFileName;
+QString m_Password = QStringLiteral("ftp@example.com");
+int m_TimeoutSeconds = 60;
+bool m_Chosen = false;
+QString m_StagingFolder;
+
+QString ConnectingNotice()
+{
+    return QStringLiteral("Connecting to ") + Download::ServerHost(Download::m_FTPServer)
+           + QStringLiteral(". Please be patient, this takes a few seconds.");
+}
+
+bool FTPLogon()
+{
+    FTPSessionClass::SetStatusFactory(
+        [](FTPSessionClass *session) { return std::make_unique<FTPStatusClass>(session); });
+    Session = std::make_unique<FTPSessionClass>();
+    Session->SetLoginInfo(Download::ServerAddress(Download::m_FTPServer), QStringLiteral("anonymous"), m_Password);
+    Session->SetStatusReporting(true);
+    Session->SetTimeoutSeconds(m_TimeoutSeconds);
+    ClearFlags();
+    Session->Logon();
+    return WaitForKit();
+}
+
+void FTPLogoff()
+{
+    if (!Session)
+        return;
+    ClearFlags();
+    Session->Logoff();
+}
+
+bool FTPChangeDir(const QString &path)
+{
+    if (!Session)
+        return false;
+    Session->SetServerDirectoryPathName(path);
+    ClearFlags();
+    Session->ChangeDir();
+    return WaitForKit();
+}
+
+QString FTPGetDirectory()
+{
+    if (!Session)
+        return QStringLiteral("ERROR");
+    ClearFlags();
+    Session->UseNameList = true;
+    Session->GetDirList();
+    if (!WaitForKit())
+        return QStringLiteral("ERROR");
+    QString list = Session->DirectoryFileList;
+    list.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    list.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return list;
+}
+
+bool FTPGetFile(const QString &name)
+{
+    if (!Session)
+        return false;
+    ClearFlags();
+    Globals::FTPFile = name;
+    Session->AddFileName(name);
+    Session->GetSingleFile();
+    return WaitForKit();
+}
+
+bool FTPGetNewRevision(const QStringList &lines, const QString &prefix, const QString &suffix, int &count)
+{
+    QString best;
+    qsizetype bestIndex = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        // Only prefix + digits + suffix is ever fetched.
+        if (!Download::IsFirmwareName(line, prefix, suffix))
+            continue;
+        const QString revision = line.mid(prefix.size(), line.size() - prefix.size() - suffix.size());
+        if (Download::RevisionNumber(revision) > Download::RevisionNumber(best)) {
+            best = revision;
+            bestIndex = i;
+        }
+    }
+    Window1Class *w = Window1Class::instance();
+    const QString local = w ? w->hmcuRevision : QString();
+    if (Download::RevisionNumber(best) > Download::RevisionNumber(local)) {
+        ++count;
+        strFileName = lines.at(bestIndex).trimmed();
+        return true;
+    }
+    return false;
+}
+
+bool FTPHexVerify()
+{
+    const QString path = QDir(ArrivalFolder()).filePath(strFileName);
+    QString reason;
+    if (Download::VerifyHex(path, &reason)) {
+        Globals::SetStatusText(Quoted(strFileName) + QStringLiteral(" verification succeeded"), true);
+        return MoveIntoFolder(strFileName);
+    }
+    // The reader's findings, as it reports them while it reads.
+    const QStringList findings = reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &finding : findings)
+        Globals::SetStatusText(finding, false);
+    Globals::SetStatusText(Quoted(strFileName) + QStringLiteral(" verification failed"), false);
+    errno = 0;
+    if (std::remove(QFile::encodeName(path).constData()) == 0)
+        Globals::SetStatusText(QStringLiteral("Deleted file ") + Quoted(strFileName), false);
+    else
+        Globals::SetStatusText(QStringLiteral("Delete failed on ") + Quoted(strFileName) + QStringLiteral(". Error ")
+                                   + QString::number(errno) + QLatin1Char('.'),
+                               false);
+    return false;
+}
+
+bool FTPGetNewHexRevision(const QStringList &lines, const QString &prefix, int &count)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!FTPGetNewRevision(lines, prefix, QStringLiteral(".hex"), count))
+            return true;
+        m_Chosen = true;
+        if (FTPGetFile(strFileName) && FTPHexVerify())
+            return true;
+        // This attempt brought no file: the count holds what arrived.
+        --count;
+    }
+    Globals::SetStatusText(QStringLiteral("Unable to copy file ") + Quoted(strFileName), false);
+    return true;
+}
+
+} // namespace FTP
+
+// ---- the main window's part ----
+
+void Window1Class::FTPTimer_Action() { DoMacDownload(); }
+
+void Window1Class::DoMacDownload()
+{
+    int count = 0;
+    FTP::m_Chosen = false;
+    const auto finish = [this] { CopyNewFilesButton->setEnabled(true); };
+
+    if (!FTP::FTPLogon()) {
+        Modal::messageBox(this, QString(), QStringLiteral("Logon to Halvex FTP server failed"));
+        finish();
+        return;
+    }
+    if (!FTP::FTPChangeDir(QStringLiteral("/ZP4/firmware"))) {
+        Modal::messageBox(this, QString(), QStringLiteral("Could not find /ZP4/firmware directory on Halvex server"));
+        finish();
+        return;
+    }
+    const QString listing = FTP::FTPGetDirectory();
+    if (listing.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
+        Modal::messageBox(this, QString(), QStringLiteral("Error getting directory listing from ftp server."));
+        finish();
+        return;
+    }
+    const QStringList lines = listing.split(QLatin1Char('\n'));
+
+    // Fetched files wait in a private folder until they have passed their
+    // checks.
+    std::optional<QTemporaryDir> staging;
+    if (QFileInfo(Globals::m_FolderPath).isDir())
+        staging.emplace(QDir(Globals::m_FolderPath).filePath(QStringLiteral(".zp4download-XXXXXX")));
+    if (!staging || !staging->isValid()) {
+        Globals::SetStatusText(QStringLiteral("Unable to copy files to ") + Quoted(Globals::m_FolderPath), false);
+        FTP::FTPLogoff();
+        finish();
+        return;
+    }
+    FTP::m_StagingFolder = staging->path();
+    FTP::Session->SetLocalDirectoryPathName(FTP::m_StagingFolder);
+
+    FTP::FTPGetNewHexRevision(lines, QStringLiteral("zp4fw"), count);
+    if (FTP::m_Chosen) {
+        const QString notes = QLatin1String(Download::kReleaseNotes);
+        if (FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
+            ++count;
+        Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
+                                   + Quoted(Globals::m_FolderPath),
+                               false);
+    } else {
+        Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
+    }
+    FTP::m_StagingFolder.clear();
+    staging.reset();
+    FTP::FTPLogoff();
+
+    Checklocalfiles();
+
+    // The radio status: not while another radio action holds the link.
+    if (OperationRunning()) {
+        Modal::beep();
+        finish();
+        return;
+    }
+    const OperationScope operation(this);
+    const bool ok = RadioState::Refresh(1);
+    if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
+        Globals::m_FirmwareStatus = QStringLiteral("Unknown");
+    if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
+        Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
+        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
+        MCUinstalledText->setText(QStringLiteral("N/A"));
+        setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
+        SaveConfigButton->setEnabled(false);
+        RestoreConfigButton->setEnabled(false);
+        EditBannerButton->setEnabled(false);
+        EditCWMemoriesButton->setEnabled(false);
+        SendZP4Button->setEnabled(false);
+        finish();
+        return;
+    }
+    RadioStatusText::Link link;
+    link.networked = Globals::m_Networked;
+    link.server = RadioStatusText::Server(Globals::m_IP, Globals::m_PortNum);
+    link.speed = RadioStatusText::Speed(Globals::m_dwBaudRate);
+    Globals::SetStatusText(RadioStatusText::CheckLine(Globals::m_FirmwareStatus, link, Globals::m_strMcuRevision),
+                           false);
+    if (ok) {
+        MCUinstalledText->setText(Globals::m_strMcuRevision);
+        CheckNewRevisions();
+    } else {
+        MCUinstalledText->setText(QStringLiteral("--"));
+    }
+    finish();
+}

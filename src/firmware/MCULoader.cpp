@@ -1,0 +1,462 @@
+#include "firmware/MCULoader.h"
+
+#include "app/Window1.h"
+#include "dialogs/ProgressWin.h"
+#include "link/DataIO.h"
+#include "link/Globals.h"
+#include "link/RadioState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Modal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+
+#include <cmath>
+
+namespace MCULoader {
+
+McuImage m_firmwareBuffer;
+IntelHexReader m_reader(&m_firmwareBuffer);
+bool m_loading = false;
+QString tcResponse;
+quint32 m_dwCurrentBlockRetries = 0;
+quint32 m_dwHighestBlockRetries = 0;
+quint32 m_dwTotalBlockRetries = 0;
+
+namespace {
+
+// Waits and their limits, in the clock's units.
+constexpr int kLoadWaitMs = 2000;        // after "LD;"
+constexpr int kIdentifyAttempts = 30;
+constexpr qint64 kIdentifyTicks = 30;
+constexpr qint64 kEchoTicks = 300;
+constexpr qint64 kAckTicks = 120;
+constexpr qint64 kFillTicks = 5;
+constexpr int kPollMs = 5;
+constexpr int kTries = 5;
+constexpr int kResetWaitMs = 4000;
+constexpr int kRefreshRetries = 10;
+constexpr quint8 kFillByte = 0xAA;
+
+bool g_leftInBootLoader = false;
+Timing g_timing;
+
+DataIO *Link() { return Window1()->DataIO1; }
+
+void Status(const QString &text, bool verboseOnly = false) { Globals::SetStatusText(text, verboseOnly); }
+
+void Log(const QString &text) { ProgressWin()->SetActivityLog(text); }
+
+void Trace(const QString &text)
+{
+    if (Globals::m_TraceMode)
+        Log(text);
+}
+
+void Box(const QString &text) { Modal::messageBox(Window1(), QString(), text); }
+
+QString Quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// The elapsed time as whole milliseconds, no leading zeros.
+QString Milliseconds(qint64 microseconds) { return QString::number(std::llround(double(microseconds) / 1000.0)); }
+
+// A poll step that waits for the radio: it ends after ms, or as soon as a
+// byte is there to read, and sleeps meanwhile (the port is pumped, no events
+// run). The radio's answer is read the moment it arrives, not up to a step
+// later.
+void AwaitInput(int ms)
+{
+    DataIO *io = Link();
+    if (Clock::isVirtual() || !io) {
+        Events::sleepCurrentThread(ms);
+        return;
+    }
+    if (io->BytesAvailable() > 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    io->pump(ms);
+    if (io->BytesAvailable() > 0)
+        return;
+    const qint64 left = ms - timer.elapsed();
+    if (left > 0)
+        Events::sleepCurrentThread(int(left));
+}
+
+} // namespace
+
+bool leftInBootLoader() { return g_leftInBootLoader; }
+const Timing &lastTiming() { return g_timing; }
+
+QString RevisionText(double value)
+{
+    const qint64 number = qint64(value);
+    return QStringLiteral("%1.%2").arg(number / 100, 2, 10, QLatin1Char('0')).arg(number % 100, 2, 10, QLatin1Char('0'));
+}
+
+quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count) { return BootBlock::ComputeBlockChecksum(bytes, count); }
+
+// ---- the reader ----
+
+bool Verify(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    m_reader.setImage(&m_firmwareBuffer);
+    m_reader.m_loading = m_loading;
+    m_reader.setReporter([](IntelHexReader::Report kind, const QString &text) {
+        if (kind == IntelHexReader::Report::MessageBox)
+            Box(text);
+        else
+            Status(text);
+    });
+    m_reader.begin(file.readAll());
+    file.close();
+    // Up to the end-of-file record: a file that stops after a data record
+    // was cut off.
+    bool result = true;
+    do {
+        result = m_reader.ReadNext();
+    } while (result && !m_reader.m_fIsEndOfFile);
+    return result;
+}
+
+bool ValidateIntelHex(const QString &fileName)
+{
+    const bool result = Verify(Globals::m_FolderPath + fileName);
+    if (result) {
+        Log(Quoted(fileName) + QStringLiteral(" verification succeeded"));
+        Status(QStringLiteral("MCU") + QStringLiteral(" firmware file ") + Quoted(fileName) + QStringLiteral(" verified"),
+               true);
+    } else {
+        Log(Quoted(fileName) + QStringLiteral(" verification failed"));
+        Status(QStringLiteral("Verification of MCU firmware file ") + Quoted(fileName) + QStringLiteral(" failed"));
+    }
+    return result;
+}
+
+// ---- boot-loader entry ----
+
+bool EnterDownloadMode()
+{
+    DataIO *io = Link();
+    Status(QStringLiteral("Preparing ZP4 for MCU firmware download"), true);
+    Trace(QStringLiteral("Send \"LD;\""));
+    if (Globals::FirmwareStatusIs("Main")) {
+        io->Write(QByteArrayLiteral("LD;"));
+        Events::doEvents(kLoadWaitMs);
+    }
+    Trace(QStringLiteral("Timer Elapsed 2000 ms"));
+
+    for (int attempt = 0; attempt < kIdentifyAttempts && !Events::quitting(); ++attempt) {
+        io->Write(QByteArrayLiteral("I;"));
+        const qint64 start = Clock::ticks();
+        do {
+            Events::doEvents(kPollMs);
+            tcResponse += QString::fromUtf8(io->ReadAll());
+        } while (tcResponse.size() < 3 && Clock::ticks() - start <= kIdentifyTicks);
+        if (tcResponse.contains(QLatin1String("zp4"))) {
+            Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+            break;
+        }
+        if (tcResponse.contains(QLatin1String("ZP4")))
+            Globals::m_FirmwareStatus = QStringLiteral("Main");
+    }
+    if (!Globals::FirmwareStatusIs("BootLoader")) {
+        Box(QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
+        return false;
+    }
+
+    io->Flush();
+    Trace(QStringLiteral("Send \"D\""));
+    io->Write(QByteArrayLiteral("D"));
+    const qint64 startMicro = Clock::microseconds();
+    const qint64 start = Clock::ticks();
+    do {
+        AwaitInput(kPollMs);
+        tcResponse = QString::fromUtf8(io->Read(1));
+    } while (tcResponse.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0 && Clock::ticks() - start <= kEchoTicks
+             && !Events::quitting());
+    Trace(QStringLiteral("Response ") + Quoted(tcResponse) + QLatin1Char(' ')
+          + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
+    if (tcResponse.isEmpty()) {
+        Box(QStringLiteral("ZP4 did not respond to D command"));
+        return false;
+    }
+    if (tcResponse.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0) {
+        Box(QStringLiteral("Bootstrap Loader did not echo a D"));
+        return false;
+    }
+    return true;
+}
+
+// ---- blocks ----
+
+bool SynchronizeCommon(quint8 fill, quint32 count, quint32 &sent, QString &response)
+{
+    DataIO *io = Link();
+    bool result = true;
+    sent = 0;
+    response.clear();
+    io->Flush();
+    for (quint32 step = 1; step <= count; ++step) {
+        io->Write(QByteArray(1, char(fill)));
+        sent = step;
+        response.clear();
+        const qint64 start = Clock::ticks();
+        do {
+            Events::doEvents(kPollMs);
+            response = QString::fromLatin1(io->Read(1));
+        } while (response.isEmpty() && Clock::ticks() - start <= kFillTicks);
+        result = !response.isEmpty();
+        if (result) {
+            if (Globals::m_TraceMode)
+                Status(QStringLiteral("Regained synchronization with %1 after %2 bytes").arg(response).arg(sent));
+            break;
+        }
+    }
+    if (!result && Globals::m_TraceMode)
+        Status(QStringLiteral("Did not resynchronize... Resending Block"), true);
+    return result;
+}
+
+bool SynchronizeToBlockBoundary(quint32 count, quint32 &sent, QString &response)
+{
+    return SynchronizeCommon(kFillByte, count, sent, response);
+}
+
+bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, const QString &ack)
+{
+    DataIO *io = Link();
+    const QByteArray text(reinterpret_cast<const char *>(bytes), qsizetype(count));
+    QString hex;
+    if (Globals::m_TraceMode)
+        hex = QString::fromLatin1(text.toHex().toUpper());
+    m_dwCurrentBlockRetries = 0;
+    quint32 fillSent = 0;
+    QString fillResponse;
+    bool result = false;
+    while (m_dwCurrentBlockRetries < kTries && !Events::quitting()) {
+        Trace(QStringLiteral("Send %1 bytes 0x").arg(count) + hex);
+        io->Write(text);
+        QString reply;
+        const qint64 start = Clock::ticks();
+        const qint64 startMicro = Clock::microseconds();
+        do {
+            AwaitInput(kPollMs);
+            reply = QString::fromLatin1(io->Read(1));
+        } while (reply.isEmpty() && Clock::ticks() - start <= kAckTicks);
+        Trace(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')
+              + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
+        if (reply.compare(ack, Qt::CaseInsensitive) == 0) {
+            result = true;
+            if (m_dwCurrentBlockRetries > 0)
+                Status(QStringLiteral("Resynchronized at block %1, response %2, sent %3, %4 attempts")
+                           .arg(blockNumber)
+                           .arg(fillResponse)
+                           .arg(fillSent)
+                           .arg(m_dwCurrentBlockRetries + 1),
+                       true);
+            break;
+        }
+        if (!SynchronizeToBlockBoundary(count, fillSent, fillResponse))
+            break; // the boot loader no longer answers: this block fails now
+        ++m_dwCurrentBlockRetries;
+    }
+    if (m_dwHighestBlockRetries < m_dwCurrentBlockRetries)
+        m_dwHighestBlockRetries = m_dwCurrentBlockRetries;
+    m_dwTotalBlockRetries += m_dwCurrentBlockRetries;
+    return result;
+}
+
+// ---- the load ----
+
+namespace {
+
+// What the radio needs to hear after a load that stopped with it in its boot
+// loader: it has no usable firmware until a load completes.
+const QString kWaitsInBootLoader = QStringLiteral(
+    "The ZP4 is waiting in its boot loader for new firmware. Press \"Send Firmware to ZP4\" to send the firmware "
+    "again.");
+
+void ProgressBar(int maximum, int value = -1)
+{
+    QProgressBar *bar = ProgressWin()->ProgressBar1;
+    bar->setMaximum(maximum);
+    if (value >= 0)
+        bar->setValue(value);
+    bar->repaint();
+}
+
+} // namespace
+
+bool Load2(const QString &fileName)
+{
+    m_dwTotalBlockRetries = 0;
+    m_dwHighestBlockRetries = 0;
+    g_timing = Timing{};
+    bool result = false;
+    QProgressBar *bar = ProgressWin()->ProgressBar1;
+
+    // Every way out runs the closing steps.
+    const auto closing = [&result]() {
+        if (m_dwTotalBlockRetries > 0) {
+            Status(QStringLiteral("Total number of block retries was %1").arg(m_dwTotalBlockRetries), true);
+            Status(QStringLiteral("Greatest number of retries for any block was %1").arg(m_dwHighestBlockRetries),
+                   true);
+        }
+        if (!result && g_leftInBootLoader)
+            Status(kWaitsInBootLoader);
+        Window1()->MCUinstalledText->setText(Globals::m_strMcuRevision);
+        Window1()->update();
+        return result;
+    };
+
+    QFile file(Globals::m_FolderPath + fileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return closing();
+    // The download pass: the file must still read and hold data, or the
+    // radio is not asked to leave its firmware at all.
+    m_reader.m_loading = true;
+    m_reader.setReporter([](IntelHexReader::Report kind, const QString &text) {
+        if (kind == IntelHexReader::Report::MessageBox)
+            Box(text);
+        else
+            Status(text);
+    });
+    m_reader.begin(file.readAll());
+    file.close();
+
+    Log(QStringLiteral("Preparing ZP4 for MCU firmware download"));
+    ProgressBar(int(McuImage::Size));
+
+    if (!m_reader.ReadNext() || m_reader.m_fIsEndOfFile)
+        return closing();
+
+    if (!EnterDownloadMode())
+        return closing();
+    g_leftInBootLoader = true;
+
+    Window1()->MCUinstalledText->setText(QStringLiteral("Loading"));
+    const QString sending = QStringLiteral("Sending firmware file ") + Quoted(fileName) + QStringLiteral(" to MCU");
+    Status(sending);
+    Log(sending);
+
+    // The whole image from 0x0800 up, in address order, whatever the order
+    // of the file's records.
+    BootBlock::Plan plan = BootBlock::MakePlan(m_firmwareBuffer);
+    quint32 blockNumber = 0;
+    bool failed = false;
+    g_timing.blockPhaseStartMs = Clock::msecs();
+    for (const BootBlock::Block &block : plan.blocks) {
+        if (Events::quitting() || !WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"))) {
+            Status(QStringLiteral("MCU Block write failed at address: %1").arg(BootBlock::AddressOf(block)));
+            failed = true;
+            break;
+        }
+        bar->setValue(int(BootBlock::AddressOf(block)));
+        bar->repaint();
+        Events::doEvents(-1);
+        ++blockNumber;
+    }
+    g_timing.blocksSent = int(blockNumber);
+    bar->setMaximum(0);
+
+    if (failed) {
+        g_timing.blockPhaseEndMs = Clock::msecs();
+        Modal::beep();
+        Status(QStringLiteral("MCU programming failed. Verify file source and revision."));
+        Status(QStringLiteral("Turn the ZP4 off and back on, then re-try the download."));
+        return closing();
+    }
+
+    if (plan.checksumWord != 0) {
+        Status(QStringLiteral("Adding all the words of the MCU load image results in ")
+                   + QString::number(plan.wordSum, 16).toUpper(),
+               true);
+    } else if (plan.checksumZero) {
+        g_timing.blockPhaseEndMs = Clock::msecs();
+        Modal::beep();
+        Box(QStringLiteral("Checksum is zero -- alert Halvex.\nNote: A checksum of zero is only valid during\n"
+                           "firmware development."));
+        Status(QStringLiteral("MCU programming failed."));
+        return closing();
+    }
+
+    if (!WriteBlockToRadio(plan.endBlock.data(), BootBlock::Length, blockNumber, QStringLiteral("B"))) {
+        g_timing.blockPhaseEndMs = Clock::msecs();
+        Status(QStringLiteral("ZP4 did not acknowledge end of download"));
+        Status(QStringLiteral("MCU programming failed. Verify file source and revision."));
+        Status(QStringLiteral("Turn the ZP4 off and back on, then re-try the download."));
+        Box(QStringLiteral("ZP4 did not acknowledge end of download.  MCU programming failed. Verify file source and "
+                           "revision.Turn the ZP4 off and back on, then re-try the download."));
+        return closing();
+    }
+    g_timing.blockPhaseEndMs = Clock::msecs();
+    ++blockNumber;
+    g_timing.blocksSent = int(blockNumber);
+    g_leftInBootLoader = false; // the radio restarts into the new firmware
+
+    Log(QStringLiteral("Waiting 4 seconds for MCU reset to complete"));
+    Events::doEvents(-1);
+    Events::doEvents(kResetWaitMs);
+
+    // Only what the radio reports after its restart counts: no revision read
+    // before the load may pass for the new one.
+    Globals::m_dwMcuRevision = 0;
+    Globals::m_strMcuRevision = QStringLiteral("--");
+    if (!RadioState::Refresh(kRefreshRetries)) {
+        Status(QStringLiteral("ZP4 is not responding"));
+        Modal::beep();
+        Box(QStringLiteral("MCU firmware load failed"));
+        return closing();
+    }
+
+    Log(QStringLiteral("Verifying MCU firmware load"));
+    Status(QStringLiteral("Verifying MCU firmware load"), true);
+    const QString loaded = Window1()->MCUavailableText->text();
+    const QString reported = RevisionText(Globals::m_dwMcuRevision);
+    if (loaded.compare(reported, Qt::CaseInsensitive) != 0) {
+        Status(QStringLiteral("MCU verification failed"));
+        Modal::beep();
+        Box(QStringLiteral("Loaded MCU revision ") + Quoted(loaded) + QStringLiteral(". ZP4 responded with revision ")
+            + Quoted(reported));
+        return closing();
+    }
+    const QString done = QStringLiteral("Loaded MCU firmware revision ") + loaded + QLatin1Char('\n')
+                         + QStringLiteral("ZP4 responded with revision ") + reported;
+    Status(done);
+    Log(done);
+    Log(QStringLiteral("MCU firmware load is complete"));
+    Status(QStringLiteral("MCU firmware load is complete"));
+    result = true;
+    return closing();
+}
+
+bool Load()
+{
+    const QString fileName = RevisionedFilename::m_mstrPath;
+    g_leftInBootLoader = false;
+    Log(QStringLiteral("Verifying file ") + Quoted(fileName));
+    m_loading = false;
+    m_firmwareBuffer.fill(0xFF);
+    bool result = false;
+    if (ValidateIntelHex(fileName)) {
+        m_loading = true;
+        result = Load2(fileName);
+    }
+    if (!result) {
+        QString text = QStringLiteral("MCU programming failed.\n\nVerify file source and revision.Turn the ZP4 off and "
+                                      "back on, then re-try the firmware load.");
+        if (g_leftInBootLoader)
+            text += QStringLiteral("\n\n") + kWaitsInBootLoader;
+        Box(text);
+    }
+    return result;
+}
+
+} // namespace MCULoader

@@ -1,0 +1,168 @@
+// The firmware-load driver behind "Send Firmware to ZP4" and the load timers,
+// against the test radio and its boot loader over a pseudo-terminal: the
+// whole path, the link kept for the load, the refusals and the folder check.
+#include "FirmwareRig.h"
+
+#include "link/CommandExchange.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace FirmwareTest;
+
+class TestFirmwareLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QApplication::closeAllWindows(); }
+
+    void fullLoadFromTheButton_data();
+    void fullLoadFromTheButton();
+    void refusedWhileAnotherActionRuns();
+    void emptyFolder();
+    void newFilesTimer();
+};
+
+void TestFirmwareLoad::fullLoadFromTheButton_data()
+{
+    QTest::addColumn<int>("recordLength");
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("16-byte records") << 16 << false;
+    QTest::newRow("32-byte records, falling addresses") << 32 << true;
+}
+
+// The whole path a user takes: the button, the timer, the driver, the
+// loader; meanwhile every other radio action is kept off the link.
+void TestFirmwareLoad::fullLoadFromTheButton()
+{
+    QFETCH(int, recordLength);
+    QFETCH(bool, reversed);
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware(recordLength, reversed);
+    rig.window->SendZP4Button->setEnabled(true);
+    Globals::m_TabPanel = 3; // the command tester would show what arrives
+
+    // What a user might try while the blocks go out.
+    bool tried = false;
+    int beepsBefore = 0;
+    bool checkResult = true;
+    QByteArray exchangeReply = "unset";
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (tried || rig.bootLoader->acceptedBlocks() < 20)
+            return;
+        tried = true;
+        beepsBefore = rig.rec->beeps;
+        rig.window->SendZP4Button_Action();
+        checkResult = rig.window->CheckZP4Revisions();
+        exchangeReply = SaveRestoreZP4Config::SendCommandGetResponse(QByteArrayLiteral("RV;"));
+        rig.window->Serial1_DataAvailable();
+    });
+    watcher.start();
+
+    rig.window->SendZP4Button_Action();
+    QVERIFY(!rig.window->SendZP4Button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().contains(QStringLiteral("Ready")), 60000);
+    watcher.stop();
+
+    // The wire: "LD;", identification, "D", the blocks in address order, the
+    // end block, then the main firmware answers again.
+    const QStringList commands = rig.commands();
+    QVERIFY(commands.size() >= 2);
+    QCOMPARE(commands.at(0), QStringLiteral("I;")); // the radio check before the load
+    QVERIFY(commands.contains(QStringLiteral("LD;")));
+    QCOMPARE(rig.bootLoader->echoes(), 1);
+    const QList<BootBlock::Block> groups = rig.bootLoader->groups();
+    QCOMPARE(groups.size(), 993);
+    for (int i = 0; i < 992; ++i) {
+        QCOMPARE(BootBlock::AddressOf(groups.at(i)), quint32(0x0800 + 64 * i));
+        QVERIFY(BootBlock::SumsToZero(groups.at(i)));
+    }
+    QCOMPARE(BootBlock::AddressOf(groups.at(992)), quint32(0x020800));
+    QVERIFY(BootBlock::SumsToZero(groups.at(992)));
+    QVERIFY(rig.bootLoader->endAccepted());
+    QCOMPARE(rig.bootLoader->refusals(), 0);
+    QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
+
+    // Nothing else got onto the link while the load ran.
+    QVERIFY(tried);
+    QCOMPARE(rig.rec->beeps - beepsBefore, 2); // the second press and the radio check
+    QVERIFY(!checkResult);
+    QVERIFY(exchangeReply.isEmpty());
+    QCOMPARE(MCULoader::m_dwTotalBlockRetries, quint32(0)); // no stray byte shifted a block
+
+    // What the user reads.
+    const QString log = rig.log();
+    QVERIFY(log.contains(QStringLiteral("Loaded MCU firmware revision 01.08\nZP4 responded with revision 01.08")));
+    QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load is complete")));
+    QVERIFY(!log.contains(QStringLiteral("failed")));
+    QCOMPARE(rig.window->MCUinstalledText->text(), QStringLiteral("01.08"));
+    QVERIFY(rig.window->SendZP4Button->isEnabled());
+    QVERIFY(rig.boxTexts().isEmpty());
+    QVERIFY(!MCULoader::leftInBootLoader());
+    QVERIFY(!rig.window->OperationRunning());
+    // The progress window closed (no trace mode).
+    QVERIFY(!ProgressWinClass::openWindow() || !ProgressWinClass::openWindow()->isVisible());
+}
+
+void TestFirmwareLoad::refusedWhileAnotherActionRuns()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.window->SendZP4Button->setEnabled(true);
+    {
+        const Window1Class::OperationScope other(rig.window);
+        rig.window->SendZP4Button_Action();
+        QCOMPARE(rig.rec->beeps, 1);
+        QVERIFY(rig.window->SendZP4Button->isEnabled());
+        QVERIFY(!rig.window->SendAllTimer->isActive());
+        // The timer fires while another action has started since the press.
+        rig.window->SendZP4Button->setEnabled(false);
+        rig.window->SendAllTimer_Action();
+        QCOMPARE(rig.rec->beeps, 2);
+        QVERIFY(rig.window->SendZP4Button->isEnabled());
+    }
+    QTest::qWait(50);
+    QVERIFY(rig.radio->rawReceived().isEmpty());
+    QVERIFY(!rig.logLines().contains(QStringLiteral("Ready")));
+}
+
+void TestFirmwareLoad::emptyFolder()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    Globals::m_FirmwareStatus = QStringLiteral("Unknown");
+    Globals::m_Verbose = true;
+    rig.window->SendAllTimer_Action();
+    const QStringList lines = rig.logLines();
+    const qsizetype missing = lines.indexOf(QStringLiteral("One or more required firmware files is missing."));
+    QVERIFY(missing >= 0);
+    QCOMPARE(lines.at(missing + 1), QStringLiteral("Copy new files from Halvex server"));
+    QVERIFY(lines.at(missing + 2).startsWith(QStringLiteral("Elapsed time: ")));
+    QCOMPARE(lines.last(), QStringLiteral("Ready"));
+    QCOMPARE(rig.boxTexts(), QStringList{QStringLiteral(
+                                 "One or more required firmware files is missing.\n\nCopy new files from Halvex server")});
+    QVERIFY(!rig.radio->rawReceived().contains("LD;"));
+    QVERIFY(rig.window->SendZP4Button->isEnabled());
+}
+
+// The timer nothing starts: without newer firmware it opens the progress
+// window and loads nothing.
+void TestFirmwareLoad::newFilesTimer()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.window->newMCUavailable = false;
+    rig.window->SendNewTimer_Action();
+    QVERIFY(!rig.radio->rawReceived().contains("LD;"));
+    QVERIFY(rig.logLines().contains(QStringLiteral("Ready")));
+    QVERIFY(!rig.log().contains(QStringLiteral("Starting MCU firmware load")));
+    QVERIFY(rig.commands().contains(QStringLiteral("OM;")));
+}
+
+QTEST_MAIN(TestFirmwareLoad)
+#include "tst_firmwareload.moc"
