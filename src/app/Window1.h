@@ -251,6 +251,11 @@ public:
     void MyShell_Completed();
     void MyShell_DataAvailable();
     void Checklocalfiles();
+    // Whether the last folder check found a firmware file (also true before
+    // the first check): RevisionedFilename::m_mstrPath is not "-".
+    bool HasRequiredFiles() const;
+    // Takes the folder typed into FolderPath (creating it on request).
+    void CheckFolderPath();
     void CheckNewRevisions();
     bool ShowReleaseNotes();
 

@@ -48,7 +48,7 @@ MyYesWindowClass::MyYesWindowClass(QWidget *parent)
     LabelText = DialogForm::plainLabel(GroupBox1, "LabelText", 80 - box.x(), 39 - box.y(), 410, 48, true);
     QFont big = LabelText->font();
     big.setBold(true);
-    big.setPointSize(14);
+    big.setPixelSize(14);   // form text sizes are pixels
     LabelText->setFont(big);
 
     Canvas1 = DialogForm::iconCanvas(GroupBox1, 14 - box.x(), 39 - box.y(), 48, 48);

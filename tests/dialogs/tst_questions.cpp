@@ -152,7 +152,7 @@ private slots:
             QCOMPARE(window->CancelButton->size(), QSize(80, 20));
             QVERIFY(!window->YesButton->isDefault() && !window->CancelButton->isDefault());
             QVERIFY(window->LabelText->font().bold());
-            QCOMPARE(window->LabelText->font().pointSize(), 14);
+            QCOMPARE(window->LabelText->font().pixelSize(), 14);
             QCOMPARE(window->LabelText2->textFormat(), Qt::PlainText);
             QCOMPARE(window->LabelText->textFormat(), Qt::PlainText);
             QVERIFY(!window->Canvas1->pixmap().isNull());

@@ -1,0 +1,96 @@
+#include "firmware/FirmwareFiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace FirmwareFiles {
+
+namespace {
+const QLatin1String kHexEnding(".hex");
+} // namespace
+
+QString Prefix() { return QStringLiteral("zp4fw"); }
+QString NotesFileName() { return QStringLiteral("zp4fwnotes.rtf"); }
+QString DefaultFolderUnderHome() { return QStringLiteral("Halvex/ZP4_Firmware"); }
+
+double RevisionNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    // Digits beyond what a number holds are no revision.
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+QString RevisionDisplay(double number)
+{
+    if (!std::isfinite(number))
+        return QStringLiteral("00.00");
+    const double whole = std::round(number);
+    QString digits = QString::number(std::fabs(whole), 'f', 0);
+    if (digits.size() < 4)
+        digits = QString(4 - digits.size(), QLatin1Char('0')) + digits;
+    digits.insert(digits.size() - 2, QLatin1Char('.'));
+    return whole < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+bool QualifiesAsFirmware(const QString &prefix, const QString &name)
+{
+    return name.size() >= prefix.size() + kHexEnding.size() && name.startsWith(prefix, Qt::CaseInsensitive)
+           && name.endsWith(kHexEnding, Qt::CaseInsensitive);
+}
+
+QString RevisionTextOf(const QString &prefix, const QString &name)
+{
+    return name.mid(prefix.size(), name.size() - prefix.size() - kHexEnding.size());
+}
+
+QString GetNewestRevision(const QString &prefix, const QStringList &names, qsizetype &index)
+{
+    QString newest;
+    double newestNumber = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        if (!QualifiesAsFirmware(prefix, name))
+            continue;
+        const QString revision = RevisionTextOf(prefix, name);
+        const double number = RevisionNumber(revision);
+        if (number > newestNumber) {
+            newest = revision;
+            newestNumber = number;
+            index = i;
+        }
+    }
+    return newest;
+}
+
+QString StoredFolderForm(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString stored = QDir::cleanPath(QDir(path).absolutePath());
+    if (!stored.endsWith(QLatin1Char('/')))
+        stored += QLatin1Char('/');
+    return stored;
+}
+
+QString DisplayFolderForm(const QString &stored) { return QDir::toNativeSeparators(stored); }
+
+QString TypedFolderPath(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return QString();
+    QString path = typed;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    return StoredFolderForm(path);
+}
+
+QString FileInFolder(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
+
+} // namespace FirmwareFiles

@@ -1,0 +1,24 @@
+// The firmware release notes, opened in the desktop's own program for them.
+#include "app/Window1.h"
+
+#include "firmware/FirmwareFiles.h"
+#include "link/Globals.h"
+#include "platform/Modal.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+bool Window1Class::ShowReleaseNotes()
+{
+    const QString name = FirmwareFiles::NotesFileName();
+    const QFileInfo notes(FirmwareFiles::FileInFolder(Globals::m_FolderPath, name));
+    if (Globals::m_FolderPath.isEmpty() || !notes.isFile()) {
+        Modal::messageBox(this, QString(), QStringLiteral("ERROR: File not found! (%1)").arg(name));
+        return false;
+    }
+    // Handed to the desktop's opener as one file argument, never through a
+    // shell line: whatever the path holds, it names only this file. Whether
+    // the opener could show it is not known here.
+    Modal::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
+    return true;
+}

@@ -1,0 +1,152 @@
+// The new-firmware check: the installed revision against the newest local
+// one, the notice and the status line, "Check Version Now" and its timers,
+// and the comparison at start-up.
+#include "FirmwareDesk.h"
+
+#include "connection/RadioOnWindow.h"
+
+using namespace ConnectionTest;
+using namespace FirmwareTest;
+
+namespace {
+const QString kNewLine = QStringLiteral("New firmware is available for your ZP4");
+} // namespace
+
+class TestRevisionCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compare_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("newMCU");
+        QTest::newRow("newer, after start-up") << "01.07" << "01.08" << "Main" << false << true << true << true;
+        QTest::newRow("newer, status word in any case") << "01.07" << "01.08" << "MAIN" << false << true << true << true;
+        QTest::newRow("newer, during start-up") << "01.07" << "01.08" << "Main" << true << false << true << true;
+        QTest::newRow("not a ZP4") << "N/A" << "01.08" << "Main" << false << false << false << false;
+        QTest::newRow("no radio") << "--" << "01.08" << "Unknown" << false << false << false << true;
+        QTest::newRow("boot loader") << "--" << "01.08" << "BootLoader" << false << false << true << true;
+        QTest::newRow("boot loader, no file") << "--" << "missing" << "BootLoader" << false << false << false << true;
+        QTest::newRow("equal") << "01.08" << "01.08" << "Main" << false << false << false << false;
+        QTest::newRow("older file") << "01.09" << "01.08" << "Main" << false << false << false << false;
+        QTest::newRow("numbers, not texts") << "99.99" << "102.03" << "Main" << false << true << true << true;
+        QTest::newRow("while loading") << "Loading" << "01.08" << "Main" << false << true << true << true;
+    }
+    void compare()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, available);
+        QFETCH(QString, status);
+        QFETCH(bool, startup);
+        QFETCH(bool, notice);
+        QFETCH(bool, line);
+        QFETCH(bool, newMCU);
+        Desk desk;
+        Window1Class *w = ReadyWindow();
+        w->mStartup = startup;
+        Globals::m_FirmwareStatus = status;
+        w->MCUinstalledText->setText(installed);
+        w->MCUavailableText->setText(available);
+        w->SendZP4Button->setEnabled(false);
+        w->GetRevButton->setEnabled(false);
+        w->newMCUavailable = !newMCU;
+        Dialogs dialogs;
+        int linesAtNotice = -1;
+        dialogs.install();
+        auto shown = Modal::hooks().exec;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            linesAtNotice = int(Desk::logLines(w).size());
+            return shown(dialog);
+        };
+
+        w->CheckNewRevisions();
+        QCOMPARE(dialogs.notices, notice ? 1 : 0);
+        QCOMPARE(desk.rec->beeps, notice ? 1 : 0);
+        QCOMPARE(Desk::logLines(w), line ? QStringList{kNewLine} : QStringList{});
+        if (notice)
+            QCOMPARE(linesAtNotice, 0);   // the line follows the notice
+        QCOMPARE(w->newMCUavailable, newMCU);
+        QVERIFY(w->SendZP4Button->isEnabled());
+        QVERIFY(w->GetRevButton->isEnabled());
+        QVERIFY(desk.rec->boxes.isEmpty());
+    }
+
+    // Start-up with 01.07 in the radio and 01.08 in the folder: the line, no
+    // notice. "Check Version Now" then asks the radio, shows the notice once
+    // and enables itself again.
+    void startupThenCheckVersionNow()
+    {
+        FakeRadio radio;
+        QVERIFY(radio.startPty());
+        radio.setRevision("01.07");
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0107.hex", "zp4fw0108.hex"}));
+        desk.ports = {PortOf(radio)};
+        desk.writeAcceptedPrefs({"PortName", PortOf(radio).name, "FolderPath", folder});
+        Dialogs dialogs;
+        dialogs.install();
+        Window1Class *w = desk.start();
+        QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.07"));
+        QCOMPARE(w->MCUavailableText->text(), QStringLiteral("01.08"));
+        QCOMPARE(Desk::logLines(w).count(kNewLine), 1);
+        QCOMPARE(dialogs.notices, 0);
+        QVERIFY(w->newMCUavailable);
+        QVERIFY(w->SendZP4Button->isEnabled());
+        w->TabPanel1->setCurrentIndex(1);
+        w->grab().save(QStringLiteral("/tmp/fw-folder-tab.png"));
+
+        radio.clearLog();
+        QTest::mouseClick(w->GetRevButton, Qt::LeftButton);
+        QVERIFY(!w->GetRevButton->isEnabled());
+        QVERIFY(w->ZP4RevisionsTimer->isActive());
+        QVERIFY(w->NewRevisionsTimer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(w->GetRevButton->isEnabled(), 10000);
+        QCOMPARE(dialogs.notices, 1);
+        QCOMPARE(radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
+        QCOMPARE(Desk::logLines(w).count(kNewLine), 2);
+        // The comparison came after the radio's line, not in its middle.
+        QCOMPARE(Desk::logLines(w).last(), kNewLine);
+        QTest::qWait(300);
+        QCOMPARE(dialogs.notices, 1);
+        QVERIFY(!w->ZP4RevisionsTimer->isActive() && !w->NewRevisionsTimer->isActive());
+        QVERIFY(desk.rec->boxes.isEmpty());
+    }
+
+    // While another action holds the link, both checks wait for it.
+    void checksWaitForTheLink()
+    {
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0108.hex"}));
+        Window1Class *w = ReadyWith(folder);
+        RadioOnWindow link;
+        QVERIFY(link.open(w, false));
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        w->MCUinstalledText->setText(QStringLiteral("01.07"));
+        Dialogs dialogs;
+        dialogs.install();
+        {
+            Window1Class::OperationScope busy(w);
+            w->GetRevButton->click();
+            QTest::qWait(800);
+            QVERIFY(link.radio->commands().isEmpty());
+            QCOMPARE(dialogs.notices, 0);
+            QVERIFY(!w->GetRevButton->isEnabled());
+            QVERIFY(w->ZP4RevisionsTimer->isActive() || w->NewRevisionsTimer->isActive());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->GetRevButton->isEnabled(), 10000);
+        QCOMPARE(link.radio->commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
+        QCOMPARE(dialogs.notices, 1);
+        QCOMPARE(desk.rec->beeps, 1);
+        link.close(w);
+    }
+};
+
+QTEST_MAIN(TestRevisionCheck)
+#include "tst_revisioncheck.moc"
