@@ -25,12 +25,6 @@
 
 namespace {
 
-// Whether the firmware folder check found a firmware file.
-bool FirmwareFileFound()
-{
-    return !RevisionedFilename::m_mstrPath.isEmpty() && RevisionedFilename::m_mstrPath != QLatin1String("-");
-}
-
 // The speed as a whole number without leading zeros (nothing for 0).
 QString SpeedText(double rate)
 {
@@ -120,7 +114,7 @@ void Window1Class::SendAllTimer_Action()
         return;
 
     Checklocalfiles();
-    if (!FirmwareFileFound()) {
+    if (!HasRequiredFiles()) {
         MissingFiles(this);
     } else {
         OpenProgress(this);
@@ -158,7 +152,7 @@ void Window1Class::SendNewTimer_Action()
         askSpeed = true;
         savedSpeed = Globals::m_dwBaudRate;
         Checklocalfiles();
-        if (!FirmwareFileFound()) {
+        if (!HasRequiredFiles()) {
             MissingFiles(this);
         } else {
             OpenProgress(this);

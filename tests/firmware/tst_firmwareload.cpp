@@ -21,6 +21,8 @@ private slots:
     void refusedWhileAnotherActionRuns();
     void emptyFolder();
     void newFilesTimer();
+    void newFilesTimerLoadsAt9600();
+    void traceModeKeepsTheProgressWindow();
 };
 
 void TestFirmwareLoad::fullLoadFromTheButton_data()
@@ -162,6 +164,49 @@ void TestFirmwareLoad::newFilesTimer()
     QVERIFY(rig.logLines().contains(QStringLiteral("Ready")));
     QVERIFY(!rig.log().contains(QStringLiteral("Starting MCU firmware load")));
     QVERIFY(rig.commands().contains(QStringLiteral("OM;")));
+}
+
+// With newer firmware the timer loads. The radio check leaves the link at
+// 9600 bit/s, so neither speed request sends anything.
+void TestFirmwareLoad::newFilesTimerLoadsAt9600()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.radio->setReply("OM;", "OMABCDEFGHIJKL1;"); // a ZP4
+    rig.window->newMCUavailable = true;
+    rig.window->SendNewTimer_Action();
+    const QStringList commands = rig.commands();
+    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^BR"))), QStringList());
+    QVERIFY(commands.indexOf(QStringLiteral("LD;")) > commands.indexOf(QStringLiteral("OM;")));
+    QVERIFY(rig.bootLoader->endAccepted());
+    QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load is complete")));
+    QCOMPARE(Globals::m_dwBaudRate, 9600.0);
+    QCOMPARE(rig.logLines().last(), QStringLiteral("Ready"));
+    QVERIFY(!rig.window->OperationRunning());
+}
+
+// Trace mode: the progress window stays at the end, "Close" enabled, its
+// last line asking the user to close it, the bar full.
+void TestFirmwareLoad::traceModeKeepsTheProgressWindow()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFile(":00000006FA\r\n:00000001FF\r\n"); // refused before anything is sent
+    Globals::m_TraceMode = true;
+    rig.window->SendAllTimer_Action();
+    ProgressWinClass *progress = ProgressWinClass::openWindow();
+    QVERIFY(progress && progress->isVisible());
+    QVERIFY(progress->CloseIt->isEnabled());
+    const QStringList lines = rig.progressLines();
+    QCOMPARE(lines.value(0), QStringLiteral("Halvex ZP4 Utility for Linux Version 1.25.6.16"));
+    QCOMPARE(lines.value(1), QStringLiteral("ZP4 MCU revision 01.07.  RS232 speed 9600 bit/s."));
+    QVERIFY(lines.contains(QStringLiteral("Starting MCU firmware load")));
+    QCOMPARE(lines.last(), QStringLiteral("Click \"Close\" to close this window"));
+    QCOMPARE(progress->ProgressBar1->maximum(), 100);
+    QCOMPARE(progress->ProgressBar1->value(), 100);
+    QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load failed")));
+    QVERIFY(!rig.radio->rawReceived().contains("LD;"));
 }
 
 QTEST_MAIN(TestFirmwareLoad)
