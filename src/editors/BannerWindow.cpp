@@ -9,6 +9,7 @@
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "link/PromIO.h"
 #include "platform/Modal.h"
 
 #include <QCloseEvent>
@@ -56,8 +57,6 @@ bool linkTaken()
     CWMemoryEditClass *editor = CWMemoryEditClass::openWindow();
     return editor && editor->Busy();
 }
-
-QByteArray atLeastThree(qint64 number) { return QByteArray::number(number).rightJustified(3, '0'); }
 
 } // namespace
 
@@ -329,7 +328,7 @@ bool BannerWindowClass::eventFilter(QObject *watched, QEvent *event)
 
 QByteArray BannerWindowClass::WriteBannerCommand(qint64 bank, qint64 address, qint64 value)
 {
-    return "LDPW" + atLeastThree(bank) + '.' + atLeastThree(address) + '.' + atLeastThree(value) + ';';
+    return PromIO::WriteByteCommandUnchecked(bank, address, value);
 }
 
 bool BannerWindowClass::writebanner(qint64 bank, qint64 address, qint64 value)

@@ -14,7 +14,6 @@
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
-#include <QAction>
 #include <algorithm>
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +22,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -86,22 +84,6 @@ public:
         return Acceptable;
     }
 };
-
-TextEditing::Command realPopup(QWidget *field, const QList<TextEditing::MenuItem> &items, const QPoint &globalPos)
-{
-    QMenu menu(field);
-    for (const TextEditing::MenuItem &item : items) {
-        if (item.command == TextEditing::Command::None) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *action = menu.addAction(item.text);
-        action->setEnabled(item.enabled);
-        action->setData(int(item.command));
-    }
-    QAction *chosen = menu.exec(globalPos);
-    return chosen ? TextEditing::Command(chosen->data().toInt()) : TextEditing::Command::None;
-}
 
 // Pastes the clipboard with every character that has no Morse code left out;
 // the selection goes also when nothing remains.
@@ -636,7 +618,8 @@ bool CWMemoryEditClass::CWmemfield_MouseDown(CWmemfieldClass *field, const QPoin
         if (item.command == Command::SelectAll)
             item.enabled = true;   // also in an empty field
     QPointer<CWmemfieldClass> guard(field);
-    const Command chosen = g_popup ? g_popup(field, items, globalPos) : realPopup(field, items, globalPos);
+    // Without a test hook of its own, the shared field menu shows the items.
+    const Command chosen = g_popup ? g_popup(field, items, globalPos) : TextEditing::Choose(field, items, globalPos);
     if (!guard || chosen == Command::None)
         return true;
     for (const TextEditing::MenuItem &item : items) {

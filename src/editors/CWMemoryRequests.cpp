@@ -22,8 +22,6 @@ private:
 
 namespace {
 
-QByteArray three(qint64 number) { return QByteArray::number(number).rightJustified(3, '0'); }
-
 bool otherActionRunning()
 {
     Window1Class *w = Window1Class::instance();
@@ -401,7 +399,7 @@ QString CWMemoryRequests::GetMemory(int n) const
 
 QByteArray CWMemoryRequests::WriteByteCommand(qint64 bank, qint64 address, quint8 value)
 {
-    return "LDPW" + three(bank) + '.' + three(address) + '.' + three(value) + ';';
+    return PromIO::WriteByteCommandUnchecked(bank, address, value);
 }
 
 bool CWMemoryRequests::writeByte(qint64 bank, qint64 address, quint8 value)

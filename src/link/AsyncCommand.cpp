@@ -195,6 +195,66 @@ bool replyMatchesPrefix() { return StartsWith(m_strCurrentResponse, m_strRespons
 
 bool stopped() { return m_fErrorStop && !m_fRestoring; }
 
+// The heads of the steps that look at a reply, shared by the step that sends
+// the command and the one that waits for its reply. Each returns true, with
+// the next step set, when the reply was the one wanted or the request stops.
+
+bool QueryAnswered()
+{
+    m_fExpectedReread = false;
+    if (replyMatchesPrefix()) {
+        m_strGetResponse = m_strCurrentResponse;
+        SetStateAndRepeat(StateQueryEnd);
+        return true;
+    }
+    if (m_fErrorStop) {
+        SetStateAndRepeat(StateQueryEnd);
+        return true;
+    }
+    return false;
+}
+
+bool SetReadBackMatched()
+{
+    if (sameText(m_strCurrentResponse, m_strSetCommand) || stopped()) {
+        SetStateAndRepeat(StateEnd);
+        return true;
+    }
+    return false;
+}
+
+bool ByteReadAnswered()
+{
+    m_fExpectedReread = false;
+    if (IsExpectedReadPromResponse()) {
+        StoreByte(m_bValue);
+        SetStateAndRepeat(StateNextByteToRead);
+        return true;
+    }
+    if (m_fErrorStop) {
+        SetStateAndRepeat(StateEnd);
+        return true;
+    }
+    return false;
+}
+
+bool ByteWriteVerified()
+{
+    if (sameText(m_strCurrentResponse, m_strExpectedVerifyPromResponse) || stopped()) {
+        ++m_offsetCurrent;
+        SetStateAndRepeat(StateNextByteToWrite);
+        return true;
+    }
+    return false;
+}
+
+// Asks for the byte at the current offset; the reply is looked at in next.
+void SendByteRead(State2 next)
+{
+    m_strGetCommand = PromIO::FormatReadByteCommand(m_bank, quint8(m_offsetCurrent));
+    SendCommand(m_strGetCommand, next, Globals::TimeIntervalNormal);
+}
+
 void Step()
 {
     switch (m_stateCurrent) {
@@ -203,24 +263,13 @@ void Step()
         SetStateAndRepeat(StateQuery);
         break;
     case StateQuery:
-        m_fExpectedReread = false;
-        if (replyMatchesPrefix()) {
-            m_strGetResponse = m_strCurrentResponse;
-            SetStateAndRepeat(StateQueryEnd);
-        } else if (m_fErrorStop) {
-            SetStateAndRepeat(StateQueryEnd);
-        } else {
+        if (!QueryAnswered())
             SendCommand(m_strGetCommand, StateQueryReply, Globals::TimeIntervalNormal);
-        }
         break;
     case StateQueryReply:
-        m_fExpectedReread = false;
-        if (replyMatchesPrefix()) {
-            m_strGetResponse = m_strCurrentResponse;
-            SetStateAndRepeat(StateQueryEnd);
-        } else if (m_fErrorStop) {
-            SetStateAndRepeat(StateQueryEnd);
-        } else if (m_dwcRetry < kQueryRetries) {
+        if (QueryAnswered())
+            break;
+        if (m_dwcRetry < kQueryRetries) {
             ++m_dwcRetry;
             UnexpectedResponseRetrying();
             SetStateAndRepeat(StateQuery);
@@ -284,15 +333,13 @@ void Step()
         }
         break;
     case StateReadBack:
-        if (sameText(m_strCurrentResponse, m_strSetCommand) || stopped())
-            SetStateAndRepeat(StateEnd);
-        else
+        if (!SetReadBackMatched())
             SendCommand(m_strGetCommand, StateReadBackReply, Globals::TimeIntervalNormal);
         break;
     case StateReadBackReply:
-        if (sameText(m_strCurrentResponse, m_strSetCommand) || stopped()) {
-            SetStateAndRepeat(StateEnd);
-        } else if (m_dwcRetry + 1 < kAttempts) {
+        if (SetReadBackMatched())
+            break;
+        if (m_dwcRetry + 1 < kAttempts) {
             ++m_dwcRetry;
             UnexpectedResponseRetrying();
             SetIntervalTimer(StateSet, Globals::TimeIntervalRetry);
@@ -306,25 +353,13 @@ void Step()
         SetStateAndRepeat(m_offsetCurrent < m_offsetStart + m_bcb ? StateByteRead : StateEnd);
         break;
     case StateByteRead:
-        m_fExpectedReread = false;
-        if (IsExpectedReadPromResponse()) {
-            StoreByte(m_bValue);
-            SetStateAndRepeat(StateNextByteToRead);
-        } else if (m_fErrorStop) {
-            SetStateAndRepeat(StateEnd);
-        } else {
-            m_strGetCommand = PromIO::FormatReadByteCommand(m_bank, quint8(m_offsetCurrent));
-            SendCommand(m_strGetCommand, StateByteReadReply, Globals::TimeIntervalNormal);
-        }
+        if (!ByteReadAnswered())
+            SendByteRead(StateByteReadReply);
         break;
     case StateByteReadReply:
-        m_fExpectedReread = false;
-        if (IsExpectedReadPromResponse()) {
-            StoreByte(m_bValue);
-            SetStateAndRepeat(StateNextByteToRead);
-        } else if (m_fErrorStop) {
-            SetStateAndRepeat(StateEnd);
-        } else if (m_dwcRetry + 1 < kAttempts) {
+        if (ByteReadAnswered())
+            break;
+        if (m_dwcRetry + 1 < kAttempts) {
             ++m_dwcRetry;
             if (!m_fExpectedReread)
                 UnexpectedResponseRetrying();
@@ -353,19 +388,13 @@ void Step()
         break;
     }
     case StateByteReadBack:
-        if (sameText(m_strCurrentResponse, m_strExpectedVerifyPromResponse) || stopped()) {
-            ++m_offsetCurrent;
-            SetStateAndRepeat(StateNextByteToWrite);
-        } else {
-            m_strGetCommand = PromIO::FormatReadByteCommand(m_bank, quint8(m_offsetCurrent));
-            SendCommand(m_strGetCommand, StateByteReadBackReply, Globals::TimeIntervalNormal);
-        }
+        if (!ByteWriteVerified())
+            SendByteRead(StateByteReadBackReply);
         break;
     case StateByteReadBackReply:
-        if (sameText(m_strCurrentResponse, m_strExpectedVerifyPromResponse) || stopped()) {
-            ++m_offsetCurrent;
-            SetStateAndRepeat(StateNextByteToWrite);
-        } else if (m_dwcRetry + 1 < kAttempts) {
+        if (ByteWriteVerified())
+            break;
+        if (m_dwcRetry + 1 < kAttempts) {
             ++m_dwcRetry;
             UnexpectedResponseRetrying();
             SetIntervalTimer(StateByteWrite, Globals::TimeIntervalRetry);
@@ -466,6 +495,41 @@ bool EndWithCurrentResponse(QByteArray &reply)
 
 bool EndPlain() { return EndCommon1() && EndCommon2(); }
 
+// An EEPROM range read or write of count bytes from first: refused, with
+// its error code, while a request runs or when the range is not allowed.
+bool BeginPromRange(RequestType kind, const QString &caption, qint64 count, qint64 bank, quint8 first,
+                    qint64 readsRequired)
+{
+    const bool writing = kind == RequestSetVerifyPromRange;
+    if (m_fRequestInProgress) {
+        Globals::m_LastError = writing ? kErrBusyWrite : kErrBusy;
+        return false;
+    }
+    if (!(writing ? IsValidAddressRangeWrite(bank, first, count) : IsValidAddressRangeRead(bank, first, count))) {
+        Globals::m_LastError = writing ? kErrRangeWrite : kErrRangeRead;
+        return false;
+    }
+    m_bcb = count;
+    m_bank = bank;
+    m_offsetStart = m_offsetCurrent = first;
+    m_dwcReadsRequired = readsRequired;
+    return BeginCommon(kind, caption, {}, {}, Globals::TimeIntervalNoResponse);
+}
+
+// Whether count bytes from first (none: only first) lie in bank where
+// valid allows them.
+bool IsValidRange(bool (*valid)(qint64, quint8), qint64 bank, quint8 first, qint64 count)
+{
+    if (!valid(bank, first))
+        return false;
+    if (count == 0)
+        return true;
+    const qint64 last = qint64(first) + count - 1;
+    if (count < 0 || last > 255)
+        return false;
+    return valid(bank, quint8(last));
+}
+
 } // namespace
 
 void Action(bool)
@@ -499,26 +563,12 @@ bool StartsWith(const QByteArray &text, const QByteArray &prefix)
 
 bool IsValidAddressRangeRead(qint64 bank, quint8 first, qint64 count)
 {
-    if (!PromIO::IsValidAddressRead(bank, first))
-        return false;
-    if (count == 0)
-        return true;
-    const qint64 last = qint64(first) + count - 1;
-    if (count < 0 || last > 255)
-        return false;
-    return PromIO::IsValidAddressRead(bank, quint8(last));
+    return IsValidRange(PromIO::IsValidAddressRead, bank, first, count);
 }
 
 bool IsValidAddressRangeWrite(qint64 bank, quint8 first, qint64 count)
 {
-    if (!PromIO::IsValidAddressWrite(bank, first))
-        return false;
-    if (count == 0)
-        return true;
-    const qint64 last = qint64(first) + count - 1;
-    if (count < 0 || last > 255)
-        return false;
-    return PromIO::IsValidAddressWrite(bank, quint8(last));
+    return IsValidRange(PromIO::IsValidAddressWrite, bank, first, count);
 }
 
 bool BeginGet(const QString &caption, const QByteArray &query)
@@ -565,19 +615,7 @@ bool BeginRestoreVerifyAutoInfo(const QString &caption, const QByteArray &set)
 
 bool BeginGetPromRange(const QString &caption, qint64 count, qint64 bank, quint8 first, qint64 readsRequired)
 {
-    if (m_fRequestInProgress) {
-        Globals::m_LastError = kErrBusy;
-        return false;
-    }
-    if (!IsValidAddressRangeRead(bank, first, count)) {
-        Globals::m_LastError = kErrRangeRead;
-        return false;
-    }
-    m_bcb = count;
-    m_bank = bank;
-    m_offsetStart = m_offsetCurrent = first;
-    m_dwcReadsRequired = readsRequired;
-    return BeginCommon(RequestGetPromRange, caption, {}, {}, Globals::TimeIntervalNoResponse);
+    return BeginPromRange(RequestGetPromRange, caption, count, bank, first, readsRequired);
 }
 
 bool BeginGetProm(const QString &caption, qint64 bank, quint8 address, qint64 readsRequired)
@@ -587,19 +625,7 @@ bool BeginGetProm(const QString &caption, qint64 bank, quint8 address, qint64 re
 
 bool BeginSetVerifyPromRange(const QString &caption, qint64 count, qint64 bank, quint8 first)
 {
-    if (m_fRequestInProgress) {
-        Globals::m_LastError = kErrBusyWrite;
-        return false;
-    }
-    if (!IsValidAddressRangeWrite(bank, first, count)) {
-        Globals::m_LastError = kErrRangeWrite;
-        return false;
-    }
-    m_bcb = count;
-    m_bank = bank;
-    m_offsetStart = m_offsetCurrent = first;
-    m_dwcReadsRequired = 1;
-    return BeginCommon(RequestSetVerifyPromRange, caption, {}, {}, Globals::TimeIntervalNoResponse);
+    return BeginPromRange(RequestSetVerifyPromRange, caption, count, bank, first, 1);
 }
 
 bool BeginSetVerifyProm(const QString &caption, qint64 bank, quint8 address, quint8 value)

@@ -66,6 +66,12 @@ QByteArray three(qint64 number)
     return QByteArray::number(number).rightJustified(3, '0');
 }
 
+// "LDPR" or "LDPW" with bank, address and value.
+QByteArray byteWithValue(const char *command, qint64 bank, qint64 address, qint64 value)
+{
+    return command + three(bank) + '.' + three(address) + '.' + three(value) + ';';
+}
+
 } // namespace
 
 bool IsValidAddressRead(qint64 bank, quint8 address) { return holds(readTable(), bank, address); }
@@ -87,12 +93,17 @@ QByteArray FormatWriteByteCommand(qint64 bank, quint8 address, quint8 value)
 {
     if (!IsValidAddressWrite(bank, address))
         return {};
-    return "LDPW" + three(bank) + '.' + three(address) + '.' + three(value) + ';';
+    return WriteByteCommandUnchecked(bank, address, value);
+}
+
+QByteArray WriteByteCommandUnchecked(qint64 bank, qint64 address, qint64 value)
+{
+    return byteWithValue("LDPW", bank, address, value);
 }
 
 QByteArray FormatReadByteResponse(qint64 bank, quint8 address, quint8 value)
 {
-    return "LDPR" + three(bank) + '.' + three(address) + '.' + three(value) + ';';
+    return byteWithValue("LDPR", bank, address, value);
 }
 
 bool StartsWith(const QByteArray &text, const QByteArray &prefix)

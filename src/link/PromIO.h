@@ -45,6 +45,9 @@ constexpr int kRangeRows = 19;
 
 QByteArray FormatReadByteCommand(qint64 bank, quint8 address);
 QByteArray FormatWriteByteCommand(qint64 bank, quint8 address, quint8 value);
+// The write command for any location, unchecked, each number in decimal with
+// at least three digits: for the one-byte writes that no range guards.
+QByteArray WriteByteCommandUnchecked(qint64 bank, qint64 address, qint64 value);
 // The reply a read of that location gives when it holds value (no range check).
 QByteArray FormatReadByteResponse(qint64 bank, quint8 address, quint8 value);
 // True when reply is the well-formed answer to the read command with a value

@@ -2,9 +2,11 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
+#include "config/ConfigTransfer.h"
 #include "dialogs/DialogForm.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
+#include "link/PromIO.h"
 #include "macros/MacroSlots.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
@@ -41,6 +43,22 @@ constexpr RowPlace kRowPlaces[kRows] = {
 };
 
 const QString kEol = QStringLiteral("\n");
+
+// The box of a radio row that cannot be sent: the title, a blank line, then
+// the field (item and row number n) and what is wrong with it.
+QString RowErrorText(const QString &title, const QString &item, int n, const QString &complaint)
+{
+    return title + kEol + kEol + item + QString::number(n) + complaint;
+}
+
+QString TooLongComplaint(int limit)
+{
+    return QStringLiteral(" is too long, must be no longer than ") + QString::number(limit)
+        + QStringLiteral(" characters");
+}
+
+const QString kNotStorableComplaint =
+    QStringLiteral(" holds a character the ZP4 cannot store: use printable ASCII characters only");
 
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text)
 {
@@ -354,9 +372,8 @@ bool CommandMacroWin1Class::VerifyCaptionLengths()
 {
     for (int n = 1; n <= kRadioRows; ++n) {
         if (MacroField[size_t(n - 1)]->text().size() > MacroSlots::kCaptionLength) {
-            Report(QStringLiteral("Macro Caption Length Error!") + kEol + kEol + QStringLiteral("Caption ")
-                   + QString::number(n) + QStringLiteral(" is too long, must be no longer than ")
-                   + QString::number(MacroSlots::kCaptionLength) + QStringLiteral(" characters"));
+            Report(RowErrorText(QStringLiteral("Macro Caption Length Error!"), QStringLiteral("Caption "), n,
+                                TooLongComplaint(MacroSlots::kCaptionLength)));
             return false;
         }
     }
@@ -367,9 +384,8 @@ bool CommandMacroWin1Class::VerifyTextLengths()
 {
     for (int n = 1; n <= kRadioRows; ++n) {
         if (MacroCommand[size_t(n - 1)]->text().size() > MacroSlots::kTextLength) {
-            Report(QStringLiteral("Macro Text Length Error!") + kEol + kEol + QStringLiteral("Macro Text ")
-                   + QString::number(n) + QStringLiteral(" is too long, must be no longer than ")
-                   + QString::number(MacroSlots::kTextLength) + QStringLiteral(" characters"));
+            Report(RowErrorText(QStringLiteral("Macro Text Length Error!"), QStringLiteral("Macro Text "), n,
+                                TooLongComplaint(MacroSlots::kTextLength)));
             return false;
         }
     }
@@ -381,15 +397,13 @@ bool CommandMacroWin1Class::VerifyCharacters()
     // The radio stores one byte a character: printable ASCII only.
     for (int n = 1; n <= kRadioRows; ++n) {
         if (!MacroSlots::IsStorable(MacroField[size_t(n - 1)]->text())) {
-            Report(QStringLiteral("Macro Caption Character Error!") + kEol + kEol + QStringLiteral("Caption ")
-                   + QString::number(n)
-                   + QStringLiteral(" holds a character the ZP4 cannot store: use printable ASCII characters only"));
+            Report(RowErrorText(QStringLiteral("Macro Caption Character Error!"), QStringLiteral("Caption "), n,
+                                kNotStorableComplaint));
             return false;
         }
         if (!MacroSlots::IsStorable(MacroCommand[size_t(n - 1)]->text())) {
-            Report(QStringLiteral("Macro Text Character Error!") + kEol + kEol + QStringLiteral("Macro Text ")
-                   + QString::number(n)
-                   + QStringLiteral(" holds a character the ZP4 cannot store: use printable ASCII characters only"));
+            Report(RowErrorText(QStringLiteral("Macro Text Character Error!"), QStringLiteral("Macro Text "), n,
+                                kNotStorableComplaint));
             return false;
         }
     }
@@ -603,8 +617,15 @@ void CommandMacroWin1Class::WriteCaptionByte()
         const QByteArray data = MacroSlots::SlotData(MacroField[size_t(i)]->text(), MacroCommand[size_t(i)]->text());
         const QList<MacroSlots::Block> blocks = MacroSlots::WritePlan(i, data);
         bool written = !blocks.isEmpty();
-        for (const MacroSlots::Block &block : blocks)
-            SendCommandGetResponse(MacroSlots::WriteCommand(block));   // the reply only paces the commands
+        // As in a configuration restore, a write the radio did not answer
+        // (no reply ending in ";") is not written, and nothing more of the
+        // slot goes out after it.
+        for (const MacroSlots::Block &block : blocks) {
+            if (!SaveRestoreZP4Config::EWReplyAnswered(SendCommandGetResponse(MacroSlots::WriteCommand(block)))) {
+                written = false;
+                break;
+            }
+        }
         // Every slot is read back: a macro counts as written only when the
         // radio holds what was sent.
         for (const MacroSlots::Block &block : blocks) {
@@ -631,33 +652,17 @@ void CommandMacroWin1Class::SendCommandNoResponse(const QByteArray &command)
     Events::doEvents(20);
 }
 
-void CommandMacroWin1Class::BeginGetPromByte(qint64 bank, quint8 address, const QString &kind)
+void CommandMacroWin1Class::ResetByteRequest()
 {
-    if (IsRequestActive())
-        return;
     m_dwcRetry = 0;
     m_dwErrorCode = 0;
     m_fCancelRequested = false;
     m_strStopList = QStringLiteral(";");
-    m_strGetCommand = MacroSlots::ReadByteCommand(quint8(bank), address);
-    ReadProm(kind);
 }
 
-void CommandMacroWin1Class::ReadProm(const QString &kind)
+void CommandMacroWin1Class::RetryByte(const std::function<bool()> &attempt)
 {
-    m_pCurrentState = 4;
-    for (;;) {
-        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
-        if (MacroSlots::ParseReadByteResponse(m_strGetCommand, m_strCurrentResponse, m_pbByte)) {
-            const QString character = QString(QChar(m_pbByte));
-            const int at = int(m_ixChar);
-            if (kind.compare(QStringLiteral("TEXT"), Qt::CaseInsensitive) == 0 && at >= 0 && at < m_rgbText.size())
-                m_rgbText[at] = character;
-            else if (kind.compare(QStringLiteral("CAPTION"), Qt::CaseInsensitive) == 0 && at >= 0
-                     && at < m_rgbCaption.size())
-                m_rgbCaption[at] = character;
-            break;
-        }
+    while (!attempt()) {
         if (m_dwcRetry < 10 && !Events::quitting()) {
             ++m_dwcRetry;
             continue;
@@ -665,6 +670,33 @@ void CommandMacroWin1Class::ReadProm(const QString &kind)
         m_dwErrorCode = kByteError;
         break;
     }
+}
+
+void CommandMacroWin1Class::BeginGetPromByte(qint64 bank, quint8 address, const QString &kind)
+{
+    if (IsRequestActive())
+        return;
+    ResetByteRequest();
+    m_strGetCommand = PromIO::FormatReadByteCommand(bank, address);
+    ReadProm(kind);
+}
+
+void CommandMacroWin1Class::ReadProm(const QString &kind)
+{
+    m_pCurrentState = 4;
+    RetryByte([&] {
+        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
+        if (!PromIO::ParseReadResponse(m_strGetCommand, m_strCurrentResponse, &m_pbByte))
+            return false;
+        const QString character = QString(QChar(m_pbByte));
+        const int at = int(m_ixChar);
+        if (kind.compare(QStringLiteral("TEXT"), Qt::CaseInsensitive) == 0 && at >= 0 && at < m_rgbText.size())
+            m_rgbText[at] = character;
+        else if (kind.compare(QStringLiteral("CAPTION"), Qt::CaseInsensitive) == 0 && at >= 0
+                 && at < m_rgbCaption.size())
+            m_rgbCaption[at] = character;
+        return true;
+    });
     m_pCurrentState = m_finalstate;
 }
 
@@ -672,33 +704,24 @@ void CommandMacroWin1Class::BeginSetPromByte(qint64 bank, quint8 address, quint8
 {
     if (IsRequestActive())
         return;
-    m_dwcRetry = 0;
-    m_dwErrorCode = 0;
-    m_fCancelRequested = false;
-    m_strStopList = QStringLiteral(";");
-    m_strSetCommand = MacroSlots::WriteByteCommand(quint8(bank), address, value);
-    m_strGetCommand = MacroSlots::ReadByteCommand(quint8(bank), address);
-    m_strExpectedResponse = MacroSlots::ReadByteResponse(quint8(bank), address, value);
+    ResetByteRequest();
+    m_strSetCommand = PromIO::FormatWriteByteCommand(bank, address, value);
+    m_strGetCommand = PromIO::FormatReadByteCommand(bank, address);
+    m_strExpectedResponse = PromIO::FormatReadByteResponse(bank, address, value);
     WriteProm();
 }
 
 void CommandMacroWin1Class::WriteProm()
 {
     m_pCurrentState = 8;
-    for (;;) {
+    RetryByte([&] {
         SendCommandNoResponse(m_strSetCommand);
         m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
-        if (m_strCurrentResponse.compare(m_strExpectedResponse, Qt::CaseInsensitive) == 0) {
-            m_dwErrorCode = 0;
-            break;
-        }
-        if (m_dwcRetry < 10 && !Events::quitting()) {
-            ++m_dwcRetry;
-            continue;
-        }
-        m_dwErrorCode = kByteError;
-        break;
-    }
+        if (m_strCurrentResponse.compare(m_strExpectedResponse, Qt::CaseInsensitive) != 0)
+            return false;
+        m_dwErrorCode = 0;
+        return true;
+    });
     m_pCurrentState = m_finalstate;
 }
 

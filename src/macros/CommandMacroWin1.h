@@ -14,7 +14,8 @@
 //
 // A read retries a refused chunk; a macro whose slot cannot be read keeps its
 // row, and the user is told which macros those are. A send reads every slot
-// back and names each macro that was not written. Rows 1 to 8 hold printable
+// back and names each macro that was not written (a write the radio did not
+// answer counts as not written). Rows 1 to 8 hold printable
 // ASCII only; a send upper-cases a to z and never writes past a slot.
 //
 // The byte-wise path (ReadTextByte, WriteTextByte: one "LDPR"/"LDPW" command a
@@ -31,6 +32,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -167,6 +169,11 @@ private:
     // An "ER" chunk with its retries: the data, or empty when refused.
     QByteArray ReadChunk(quint8 bank, quint8 address, quint8 count);
     void Report(const QString &message);
+    // Clears the retries and the error of a one-byte request.
+    void ResetByteRequest();
+    // Runs attempt until it succeeds, again up to 10 more times (fewer when
+    // the program quits); m_dwErrorCode = kByteError when no attempt did.
+    void RetryByte(const std::function<bool()> &attempt);
     void ReportFailures(bool writing);
 
     bool m_busy = false;

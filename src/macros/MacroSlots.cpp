@@ -17,8 +17,6 @@ QString TakePart(const QString &text, int room)
     return TrimmedLength(text) >= room - 1 ? text.left(room) : text;
 }
 
-QByteArray Decimal3(int value) { return QByteArray::number(value).rightJustified(3, '0'); }
-
 bool EndsField(quint8 byte) { return byte == 0x00 || byte == 0xFF; }
 
 } // namespace
@@ -195,42 +193,6 @@ QString WriteFailureMessage(const QList<int> &macros)
     const bool one = macros.size() == 1;
     return QStringLiteral("Macro Write Error!\n\n") + MacroNames(macros)
         + (one ? QStringLiteral(" was not written to the ZP4.") : QStringLiteral(" were not written to the ZP4."));
-}
-
-QByteArray ReadByteCommand(quint8 bank, quint8 address)
-{
-    return QByteArrayLiteral("LDPR") + Decimal3(bank) + '.' + Decimal3(address) + ';';
-}
-
-QByteArray WriteByteCommand(quint8 bank, quint8 address, quint8 value)
-{
-    return QByteArrayLiteral("LDPW") + Decimal3(bank) + '.' + Decimal3(address) + '.' + Decimal3(value) + ';';
-}
-
-QByteArray ReadByteResponse(quint8 bank, quint8 address, quint8 value)
-{
-    return QByteArrayLiteral("LDPR") + Decimal3(bank) + '.' + Decimal3(address) + '.' + Decimal3(value) + ';';
-}
-
-bool ParseReadByteResponse(const QByteArray &command, const QByteArray &reply, quint8 &value)
-{
-    if (command.size() != 12 || reply.size() != 16)
-        return false;
-    if (!HexDigits::startsWithNoCase(reply, command.left(11)))
-        return false;
-    if (reply.at(11) != '.' || reply.at(15) != ';')
-        return false;
-    int number = 0;
-    for (int i = 12; i < 15; ++i) {
-        const char c = reply.at(i);
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number > 255)
-        return false;
-    value = quint8(number);
-    return true;
 }
 
 } // namespace MacroSlots

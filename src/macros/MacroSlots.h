@@ -1,8 +1,9 @@
 #pragma once
 // Macros 1 to 8 in the radio's EEPROM, without any window or link: where each
 // one lives, the bytes a send writes into its slot, the "ER" reads of the four
-// banks, the "EW" writes of one slot and their read-back, the decoding of a
-// slot, and the one-byte "LDPR"/"LDPW" commands of the byte-wise path.
+// banks, the "EW" writes of one slot and their read-back, and the decoding of a
+// slot. The one-byte "LDPR"/"LDPW" commands of the byte-wise path are PromIO's
+// (its ranges hold every address of banks 0x75 to 0x78).
 //
 // Two macros share one bank of 256 bytes; each has a slot of 128 bytes:
 //   macro n (1..8): bank 0x75 + (n - 1) / 2, address 128 * ((n - 1) % 2)
@@ -112,15 +113,5 @@ Macro DecodeSlot(const QByteArray &slot);
 QString MacroNames(const QList<int> &macros);
 QString ReadFailureMessage(const QList<int> &macros);
 QString WriteFailureMessage(const QList<int> &macros);
-
-// --- one-byte commands (banks 0x75 to 0x78 accept every address) ---
-// "LDPR" bank "." address ";", three decimal digits each.
-QByteArray ReadByteCommand(quint8 bank, quint8 address);
-// "LDPW" bank "." address "." value ";".
-QByteArray WriteByteCommand(quint8 bank, quint8 address, quint8 value);
-// The reply a read of that value brings: "LDPR" bank "." address "." value ";".
-QByteArray ReadByteResponse(quint8 bank, quint8 address, quint8 value);
-// True, with the value, when reply answers the read command.
-bool ParseReadByteResponse(const QByteArray &command, const QByteArray &reply, quint8 &value);
 
 } // namespace MacroSlots

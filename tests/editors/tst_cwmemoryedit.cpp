@@ -32,12 +32,18 @@ class TestCWMemoryEdit : public QObject {
 
     Bench bench;
 
-    // Opens the editor as the button does and waits for its read.
-    CWMemoryEditClass *openAndRead()
+    // Opens the editor as the button does; its read has begun.
+    CWMemoryEditClass *open()
     {
         bench.w->EditCWMemoriesButton->setEnabled(true);
         bench.w->EditCWMemoriesButton->click();
-        CWMemoryEditClass *editor = CWMemoryEditClass::openWindow();
+        return CWMemoryEditClass::openWindow();
+    }
+
+    // Opens the editor as the button does and waits for its read.
+    CWMemoryEditClass *openAndRead()
+    {
+        CWMemoryEditClass *editor = open();
         if (!editor)
             return nullptr;
         QPointer<CWMemoryEditClass> guard(editor);
@@ -337,9 +343,7 @@ private slots:
     {
         QVERIFY(bench.start());
         bench.radio().setDelay(150);
-        bench.w->EditCWMemoriesButton->setEnabled(true);
-        bench.w->EditCWMemoriesButton->click();
-        QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
+        QPointer<CWMemoryEditClass> editor = open();
         QVERIFY(editor);
         // The read runs inside the editor's timer: act from within it.
         QString status;
@@ -419,9 +423,7 @@ private slots:
     {
         QVERIFY(bench.start());
         bench.radio().setDelay(150);
-        bench.w->EditCWMemoriesButton->setEnabled(true);
-        bench.w->EditCWMemoriesButton->click();
-        QPointer<CWMemoryEditClass> editor = CWMemoryEditClass::openWindow();
+        QPointer<CWMemoryEditClass> editor = open();
         bool stayedOpen = false;
         whenever([&] { return bench.radio().commands().contains("ER030028D5;"); }, [&] {
             editor->close();

@@ -59,6 +59,9 @@ private slots:
         QCOMPARE(FormatReadByteCommand(77, 0), QByteArray("LDPR077.000;"));
         QCOMPARE(FormatWriteByteCommand(117, 0, 255), QByteArray("LDPW117.000.255;"));
         QCOMPARE(FormatWriteByteCommand(0, 255, 1), QByteArray());
+        // The unchecked form writes anywhere and never cuts a number short.
+        QCOMPARE(WriteByteCommandUnchecked(0, 255, 1), QByteArray("LDPW000.255.001;"));
+        QCOMPARE(WriteByteCommandUnchecked(131, 1000, 7), QByteArray("LDPW131.1000.007;"));
         QCOMPARE(FormatReadByteResponse(12, 0, 0), QByteArray("LDPR012.000.000;"));
         QCOMPARE(FormatReadByteResponse(4, 250, 204), QByteArray("LDPR004.250.204;"));
         QCOMPARE(GetXQHCommand(), QByteArray("XQH;"));

@@ -6,6 +6,7 @@
 #include "app/Window1.h"
 #include "dialogs/MessageChoice.h"
 #include "macros/CommandMacroWin.h"
+#include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
 
 #include <QClipboard>
@@ -14,17 +15,10 @@
 #include <QtTest>
 
 using namespace ConnectionTest;
+using MacroTest::Numbered;
 using TextEditing::Command;
 
 namespace {
-
-QStringList Numbered(const QString &pattern)
-{
-    QStringList list;
-    for (int n = 1; n <= 16; ++n)
-        list << pattern.arg(n);
-    return list;
-}
 
 // Answers the unsaved-changes question with "Yes" (true) or "Cancel".
 void AnswerQuestion(bool yes, int *asked)
@@ -58,14 +52,7 @@ class TestCommandMacroWin : public QObject {
         CommandMacroWinClass *editor = CommandMacroWin();
         return editor;
     }
-    static QList<CommandMacroWinClass *> OpenEditors()
-    {
-        QList<CommandMacroWinClass *> list;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *editor = dynamic_cast<CommandMacroWinClass *>(window); editor && editor->isVisible())
-                list << editor;
-        return list;
-    }
+    static QList<CommandMacroWinClass *> OpenEditors() { return MacroTest::OpenEditors<CommandMacroWinClass>(); }
 
 private slots:
     void initTestCase()

@@ -6,6 +6,7 @@
 #include "app/Window1.h"
 #include "macros/CommandMacroWin1.h"
 #include "macros/MacroSlots.h"
+#include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
 
 #include <QClipboard>
@@ -15,17 +16,10 @@
 #include <QtTest>
 
 using namespace ConnectionTest;
+using MacroTest::Numbered;
 using TextEditing::Command;
 
 namespace {
-
-QStringList Numbered(const QString &pattern)
-{
-    QStringList list;
-    for (int n = 1; n <= 16; ++n)
-        list << pattern.arg(n);
-    return list;
-}
 
 QPoint InWindow(QWidget *control) { return control->mapTo(control->window(), QPoint(0, 0)); }
 
@@ -45,21 +39,8 @@ class TestCommandMacroWin1 : public QObject {
             return nullptr;
         return editor;
     }
-    static QList<CommandMacroWin1Class *> OpenEditors()
-    {
-        QList<CommandMacroWin1Class *> list;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *editor = dynamic_cast<CommandMacroWin1Class *>(window); editor && editor->isVisible())
-                list << editor;
-        return list;
-    }
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const QString &box : rec->boxes)
-            texts << box.section(QLatin1Char('|'), 1);
-        return texts;
-    }
+    static QList<CommandMacroWin1Class *> OpenEditors() { return MacroTest::OpenEditors<CommandMacroWin1Class>(); }
+    QStringList BoxTexts() const { return MacroTest::BoxTexts(*rec); }
 
 private slots:
     void initTestCase()

@@ -1,7 +1,8 @@
 // Macros 1 to 8 in the radio's EEPROM without a window: slot places, the
 // bytes and commands of a send, the sixteen reads, decoding, characters and
-// the one-byte commands.
+// the one-byte commands of the byte-wise path.
 #include "link/CommandExchange.h"
+#include "link/PromIO.h"
 #include "macros/MacroSlots.h"
 
 #include <QtTest>
@@ -246,12 +247,20 @@ private slots:
         QCOMPARE(WriteFailureMessage({2}), QStringLiteral("Macro Write Error!\n\nMacro 2 was not written to the ZP4."));
     }
 
+    // The byte-wise path uses PromIO's one-byte commands: every byte of
+    // every macro's text has one.
     void byteCommands()
     {
-        QCOMPARE(WriteByteCommand(117, 8, 65), QByteArray("LDPW117.008.065;"));
-        QCOMPARE(ReadByteCommand(117, 8), QByteArray("LDPR117.008;"));
-        QCOMPARE(ReadByteResponse(117, 8, 65), QByteArray("LDPR117.008.065;"));
-        QCOMPARE(ReadByteCommand(120, 255), QByteArray("LDPR120.255;"));
+        QCOMPARE(PromIO::FormatWriteByteCommand(117, 8, 65), QByteArray("LDPW117.008.065;"));
+        QCOMPARE(PromIO::FormatReadByteCommand(117, 8), QByteArray("LDPR117.008;"));
+        QCOMPARE(PromIO::FormatReadByteResponse(117, 8, 65), QByteArray("LDPR117.008.065;"));
+        QCOMPARE(PromIO::FormatReadByteCommand(120, 255), QByteArray("LDPR120.255;"));
+        for (int row = 0; row < kMacros; ++row)
+            for (int c = 0; c <= kTextLength; ++c) {
+                const Location at = TextByteOf(row, c);
+                QVERIFY(!PromIO::FormatReadByteCommand(at.bank, at.address).isEmpty());
+                QVERIFY(!PromIO::FormatWriteByteCommand(at.bank, at.address, 0).isEmpty());
+            }
     }
 
     void parseReadByte_data()
@@ -273,7 +282,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, value);
         quint8 byte = 7;
-        QCOMPARE(ParseReadByteResponse("LDPR117.008;", reply, byte), value >= 0);
+        QCOMPARE(PromIO::ParseReadResponse("LDPR117.008;", reply, &byte), value >= 0);
         QCOMPARE(int(byte), value >= 0 ? value : 7);
     }
 };

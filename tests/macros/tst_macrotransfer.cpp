@@ -8,9 +8,11 @@
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
 #include "link/CommandExchange.h"
+#include "link/HexDigits.h"
 #include "macros/CommandMacroWin1.h"
 #include "macros/MacroSlots.h"
 #include "support/ByteCommandRadio.h"
+#include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
 
 #include <QPushButton>
@@ -18,16 +20,9 @@
 #include <QtTest>
 
 using namespace ConnectionTest;
+using MacroTest::Numbered;
 
 namespace {
-
-QStringList Numbered(const QString &pattern)
-{
-    QStringList list;
-    for (int n = 1; n <= 16; ++n)
-        list << pattern.arg(n);
-    return list;
-}
 
 // Puts a slot's bytes into the radio (the rest of the slot stays as it is).
 void PutSlot(FakeRadio &radio, int row, const QByteArray &bytes)
@@ -91,21 +86,8 @@ class TestMacroTransfer : public QObject {
         w->InvokeMenuCommand(QStringLiteral("EditCommandMacros"));
         return CommandMacroWin1();
     }
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const QString &box : rec->boxes)
-            texts << box.section(QLatin1Char('|'), 1);
-        return texts;
-    }
-    static QList<CommandMacroWin1Class *> OpenEditors()
-    {
-        QList<CommandMacroWin1Class *> list;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *editor = dynamic_cast<CommandMacroWin1Class *>(window); editor && editor->isVisible())
-                list << editor;
-        return list;
-    }
+    QStringList BoxTexts() const { return MacroTest::BoxTexts(*rec); }
+    static QList<CommandMacroWin1Class *> OpenEditors() { return MacroTest::OpenEditors<CommandMacroWin1Class>(); }
 
 private slots:
     void initTestCase()
@@ -303,6 +285,35 @@ private slots:
         QCOMPARE(SlotIn(*link.radio, 3, 8), QByteArray("MACRO 4\0", 8));
         QCOMPARE(SlotIn(*link.radio, 4, 8), QByteArray(8, '\xFF'));
         QCOMPARE(SlotIn(*link.radio, 6, 8), QByteArray("MACRO 7\0", 8));
+    }
+
+    void unansweredWriteIsNotWritten()
+    {
+        // The radio stores the writes to bank 0x76 (macros 3 and 4) but does
+        // not answer them: as in a configuration restore, such a write does
+        // not count, and nothing more of its slot goes out.
+        CommandMacroWin1Class::s_polls = 80;
+        FakeRadio &radio = *link.radio;
+        radio.setCommandHook([&radio](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW76"))
+                return std::nullopt;
+            const int bank = HexDigits::pair(command, 2);
+            const int address = HexDigits::pair(command, 4);
+            const int count = HexDigits::pair(command, 6);
+            for (int i = 0; i < count; ++i)
+                radio.setEeprom(bank, address + i, quint8(HexDigits::pair(command, 8 + 2 * i)));
+            return QByteArray();
+        });
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroCommand[2]->setText(QString(100, QLatin1Char('x')));   // two blocks
+        editor->StoreMacrosButton->click();
+        radio.setCommandHook(nullptr);
+        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({3, 4})});
+        QCOMPARE(Starting(radio.commands(), "EW7600").size(), 1);
+        QVERIFY(Starting(radio.commands(), "EW7640").isEmpty());
+        QVERIFY(Starting(radio.commands(), "ER76").isEmpty());
+        QCOMPARE(SlotIn(radio, 1, 8), QByteArray("MACRO 2\0", 8));
+        QCOMPARE(SlotIn(radio, 4, 8), QByteArray("MACRO 5\0", 8));
     }
 
     void cancelDuringSendStopsBeforeTheNextRow()
