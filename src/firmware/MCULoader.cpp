@@ -58,6 +58,15 @@ void Trace(const QString &text)
 
 void Box(const QString &text) { Modal::messageBox(Window1(), QString(), text); }
 
+// What the HEX reader finds goes to a box or to the activity log, as it asks.
+void ReportReading(IntelHexReader::Report kind, const QString &text)
+{
+    if (kind == IntelHexReader::Report::MessageBox)
+        Box(text);
+    else
+        Status(text);
+}
+
 QString Quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 // The elapsed time as whole milliseconds, no leading zeros.
@@ -108,12 +117,7 @@ bool Verify(const QString &path)
         return false;
     m_reader.setImage(&m_firmwareBuffer);
     m_reader.m_loading = m_loading;
-    m_reader.setReporter([](IntelHexReader::Report kind, const QString &text) {
-        if (kind == IntelHexReader::Report::MessageBox)
-            Box(text);
-        else
-            Status(text);
-    });
+    m_reader.setReporter(ReportReading);
     m_reader.begin(file.readAll());
     file.close();
     // Up to the end-of-file record: a file that stops after a data record
@@ -322,12 +326,7 @@ bool Load2(const QString &fileName)
     // The download pass: the file must still read and hold data, or the
     // radio is not asked to leave its firmware at all.
     m_reader.m_loading = true;
-    m_reader.setReporter([](IntelHexReader::Report kind, const QString &text) {
-        if (kind == IntelHexReader::Report::MessageBox)
-            Box(text);
-        else
-            Status(text);
-    });
+    m_reader.setReporter(ReportReading);
     m_reader.begin(file.readAll());
     file.close();
 
