@@ -5,6 +5,7 @@
 // licence agreement answered as the user would, and every box, beep and quit
 // recorded instead of shown. Also the ready main window the tab tests click
 // and type on.
+#include "support/LoopbackPort.h"
 #include "about/LicenseAgreement.h"
 #include "app/EasyPrefs.h"
 #include "app/Window1.h"
@@ -156,17 +157,6 @@ public:
 inline PortSelection::Port PortOf(const FakeRadio &radio)
 {
     return {PortSelection::NameForPath(radio.slavePath()), radio.slavePath()};
-}
-
-// A loopback port that nothing listens on.
-inline quint16 ClosedLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 // The main window as it stands after start-up, without running it: serial

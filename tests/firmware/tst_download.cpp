@@ -165,7 +165,7 @@ private slots:
     void closedPortReportsCurlsCode()
     {
         Bench bench;
-        Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedFtpPort());
+        Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedLoopbackPort());
 
         bench.w->CopyNewFilesButton->click();
 

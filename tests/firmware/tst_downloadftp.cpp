@@ -234,7 +234,7 @@ private slots:
         QFETCH(QString, box);
         Bench bench;
         if (what == 0) {
-            Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedFtpPort());
+            Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedLoopbackPort());
         } else {
             QDir(bench.server.firmwareFolder()).removeRecursively();
             QVERIFY(bench.startServer());

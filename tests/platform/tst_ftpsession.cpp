@@ -157,7 +157,7 @@ private slots:
         QTemporaryDir local;
 
         if (!serverUp) {
-            auto s = NewSession(QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedFtpPort()));
+            auto s = NewSession(QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedLoopbackPort()));
             s->Logon();
             QVERIFY(WaitFinals(*s, 1));
             QVERIFY(Rec(*s)->finalsOnly().first().startsWith(QLatin1String("E:")));

@@ -5,6 +5,7 @@
 // object. It serves a folder of its own, which the test fills; it answers
 // RETR with "150 Opening BINARY mode data connection for NAME (N bytes)."
 // and can add names to every name listing that are no files.
+#include "support/LoopbackPort.h"
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,17 +88,6 @@ public:
 private:
     quint16 m_port = 0;
 };
-
-// A loopback port that nothing listens on.
-inline quint16 ClosedFtpPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 // A small valid Intel HEX firmware file.
 inline QByteArray ValidHex()
