@@ -311,13 +311,13 @@ void Window1Class::DoDownload()
     bGettingDIR = false;
     Globals::m_Data.clear();
 
-    if (cURLGetNewRevision(listing, QStringLiteral("zp4fw"), QStringLiteral(".hex"))) {
+    if (cURLGetNewRevision(listing, FirmwareFiles::Prefix(), QStringLiteral(".hex"))) {
         // The firmware file, then its release notes; each reported as it
         // really arrived.
         int copied = 0;
         if (FetchOne(this, strFileName, true))
             ++copied;
-        if (FetchOne(this, QLatin1String(Download::kReleaseNotes), false))
+        if (FetchOne(this, FirmwareFiles::NotesFileName(), false))
             ++copied;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);

@@ -30,9 +30,8 @@ extern int m_TransferTimeout;
 // The curl program (tests may point it elsewhere).
 extern QString m_CurlProgram;
 
-// The server directory and the release notes.
+// The server directory.
 inline constexpr const char *kServerDirectory = "/ZP4/firmware/";
-inline constexpr const char *kReleaseNotes = "zp4fwnotes.rtf";
 
 // ---- pure helpers ----
 

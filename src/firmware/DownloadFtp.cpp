@@ -4,6 +4,7 @@
 #include "app/Window1.h"
 #include "connection/RadioStatus.h"
 #include "firmware/Download.h"
+#include "firmware/FirmwareFiles.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
 #include "platform/Events.h"
@@ -318,9 +319,9 @@ void Window1Class::DoMacDownload()
     FTP::m_StagingFolder = staging->path();
     FTP::Session->SetLocalDirectoryPathName(FTP::m_StagingFolder);
 
-    FTP::FTPGetNewHexRevision(lines, QStringLiteral("zp4fw"), count);
+    FTP::FTPGetNewHexRevision(lines, FirmwareFiles::Prefix(), count);
     if (FTP::m_Chosen) {
-        const QString notes = QLatin1String(Download::kReleaseNotes);
+        const QString notes = FirmwareFiles::NotesFileName();
         if (FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
             ++count;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")

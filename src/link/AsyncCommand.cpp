@@ -3,6 +3,7 @@
 #include "app/Window1.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "link/HexDigits.h"
 #include "link/PromIO.h"
 #include "platform/Clock.h"
 
@@ -556,9 +557,7 @@ void IntervalTimer_Action()
 
 bool StartsWith(const QByteArray &text, const QByteArray &prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    return text.left(prefix.size()).toLower() == prefix.toLower();
+    return HexDigits::startsWithNoCase(text, prefix);
 }
 
 bool IsValidAddressRangeRead(qint64 bank, quint8 first, qint64 count)
