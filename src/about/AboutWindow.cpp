@@ -5,6 +5,7 @@
 #include "about/WindowParts.h"
 #include "app/App.h"
 #include "app/Window1.h"
+#include "dialogs/DialogForm.h"
 #include "dialogs/DialogIcon.h"
 #include "link/Globals.h"
 
@@ -36,11 +37,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pi
     QLabel *label = About::staticLabel(parent, name, text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
-    if (pixelSize > 0) {
-        QFont f = label->font();
-        f.setPixelSize(pixelSize);   // the form's text sizes are pixels
-        label->setFont(f);
-    }
+    if (pixelSize > 0)
+        DialogForm::setTextPixels(label, pixelSize);
     return label;
 }
 

@@ -127,15 +127,11 @@ QPoint CaretPosition(QWidget *field)
 // chosen command.
 void PopUp(QWidget *field, const QPoint &where)
 {
-    const QList<MenuItem> items = Menu(StateOf(field));
     QPointer<QWidget> guard(field);
-    const Command chosen = g_popup ? g_popup(field, items, where) : RealPopup(field, items, where);
-    if (guard && chosen != Command::None) {
-        // Only what was offered enabled can run.
-        for (const MenuItem &item : items)
-            if (item.command == chosen && item.enabled)
-                Perform(guard, chosen);
-    }
+    // Only what was offered enabled can run.
+    const Command chosen = Choose(field, Menu(StateOf(field)), where);
+    if (guard && chosen != Command::None)
+        Perform(guard, chosen);
 }
 
 // Keeps Tab and Shift+Tab in the area (KeepTabKey).

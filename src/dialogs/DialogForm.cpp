@@ -65,4 +65,11 @@ bool swallowDialogKeys(QKeyEvent *event)
     }
 }
 
+void setTextPixels(QWidget *widget, int pixels)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
 } // namespace DialogForm

@@ -23,6 +23,9 @@ QLabel *plainLabel(QWidget *parent, const char *name, int left, int top, int wid
 // icon is missing.
 QLabel *iconCanvas(QWidget *parent, int left, int top, int width, int height);
 
+// Sets the widget's text size in pixels (the forms' text sizes are pixels).
+void setTextPixels(QWidget *widget, int pixels);
+
 // Gives every push button directly on the window the height h, keeping its
 // position and width, in one pass.
 void setPushButtonHeights(QWidget *window, int h);

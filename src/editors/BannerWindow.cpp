@@ -27,13 +27,6 @@ QPointer<BannerWindowClass> g_banner;
 
 const QString kTitle = QStringLiteral("ZP4 Power On Banner");
 
-void setPixelSize(QWidget *widget, int pixels)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
-}
-
 // Typed, pasted or dropped: only printable ASCII reaches the banner, letters
 // in capitals (ASCII only, so lengths and bytes stay as typed).
 class BannerValidator : public QValidator {
@@ -97,7 +90,7 @@ BannerWindowClass::BannerWindowClass()
     StaticText2 = DialogForm::plainLabel(this, "StaticText2", 86, 40, 160, 20, false);
     StaticText2->setText(QStringLiteral("Maximum of 16 characters"));
     StaticText2->setAlignment(Qt::AlignCenter);
-    setPixelSize(StaticText2, 10);
+    DialogForm::setTextPixels(StaticText2, 10);
     // Positions are the window's; the label sits inside the group box.
     StaticText2->setParent(GroupBox1);
     StaticText2->move(86 - 13, 40 - 14);

@@ -36,21 +36,13 @@ TextEditing::Popup g_popup;
 
 const QString kTitle = QStringLiteral("Edit CW Memories");
 
-// Text sizes of the form are pixels.
-void setPixelSize(QWidget *widget, int pixels)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
-}
-
 QLabel *formLabel(QWidget *window, const char *name, const QString &text, int left, int top, int width,
                   int height, int pixels)
 {
     QLabel *label = DialogForm::plainLabel(window, name, left, top, width, height, false);
     label->setText(text);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setPixelSize(label, pixels);
+    DialogForm::setTextPixels(label, pixels);
     return label;
 }
 
@@ -59,7 +51,7 @@ QGroupBox *groupBox(QWidget *window, const char *name, int left, int top, int wi
     auto *box = new QGroupBox(window);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(left, top, width, height);
-    setPixelSize(box, 12);
+    DialogForm::setTextPixels(box, 12);
     return box;
 }
 
@@ -218,7 +210,7 @@ void CWMemoryEditClass::BuildForm()
     setTabOrder(SaveButton, CancelButton);
 }
 
-void CWMemoryEditClass::DisplayStatus_Open() { setPixelSize(DisplayStatus, 10); }
+void CWMemoryEditClass::DisplayStatus_Open() { DialogForm::setTextPixels(DisplayStatus, 10); }
 
 void CWMemoryEditClass::Event_Open()
 {

@@ -94,9 +94,7 @@ void CommandMacroWinClass::CreateControls()
 
     Label1 = DialogForm::plainLabel(this, "Label1", 382, 13, 192, 20, false);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = Label1->font();
-    font.setPixelSize(16);
-    Label1->setFont(font);
+    DialogForm::setTextPixels(Label1, 16);
 }
 
 QString CommandMacroWinClass::TitleOf(qint64 mode)

@@ -128,11 +128,7 @@ void CommandMacroWin1Class::CreateControls()
     TabPanel1 = new QTabWidget(this);
     TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
     TabPanel1->setGeometry(12, 8, 584, 318);
-    {
-        QFont font = TabPanel1->tabBar()->font();
-        font.setPixelSize(11);   // small tabs
-        TabPanel1->tabBar()->setFont(font);
-    }
+    DialogForm::setTextPixels(TabPanel1->tabBar(), 11);   // small tabs
     auto *page1 = new QWidget;
     auto *page2 = new QWidget;
     TabPanel1->addTab(page1, QStringLiteral("Macros Assignable to ZP4"));
@@ -142,9 +138,7 @@ void CommandMacroWin1Class::CreateControls()
     auto rowNumber = [this](int i) {
         QWidget *page = i < kRadioRows ? TabPanel1->widget(0) : TabPanel1->widget(1);
         QLabel *label = MakeLabel(page, QStringLiteral("StaticText%1").arg(i + 3), QString::number(i + 1));
-        QFont font = label->font();
-        font.setPixelSize(10);
-        label->setFont(font);
+        DialogForm::setTextPixels(label, 10);
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 128, 255));
         label->setPalette(pal);
