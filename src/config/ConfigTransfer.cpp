@@ -1,6 +1,7 @@
 #include "config/ConfigTransfer.h"
 
 #include "link/HexDigits.h"
+#include "platform/Wording.h"
 
 namespace SaveRestoreZP4Config {
 
@@ -61,18 +62,6 @@ QString NoWriteReplyReason(const EepromChunk &chunk)
         + FormatBankAddress(chunk.bank, chunk.address);
 }
 
-namespace {
-
-// "a", "a and b", "a, b and c"
-QString listed(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
-}
-
-} // namespace
-
 QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stopped)
 {
     stopped = qBound<qsizetype>(0, stopped, writes.size());
@@ -87,7 +76,7 @@ QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stoppe
     }
     QStringList items;
     if (!whole.isEmpty())
-        items.append((whole.size() == 1 ? QStringLiteral("bank ") : QStringLiteral("banks ")) + listed(whole));
+        items.append((whole.size() == 1 ? QStringLiteral("bank ") : QStringLiteral("banks ")) + Wording::JoinedWithAnd(whole));
     const EepromChunk &last = writes.at(stopped - 1);
     if (last.bank == stoppedBank) {
         const int end = last.address + int(last.data.size()) - 1;

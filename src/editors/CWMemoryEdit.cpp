@@ -13,6 +13,7 @@
 #include "link/Globals.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
+#include "platform/Wording.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -90,10 +91,7 @@ QString memoryList(const std::array<bool, 6> &read)
     for (int i = 0; i < 6; ++i)
         if (!read[size_t(i)])
             names << QStringLiteral("M%1").arg(i + 1);
-    if (names.size() == 1)
-        return names.first();
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return Wording::JoinedWithAnd(names);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "macros/MacroSlots.h"
 
 #include "link/CommandExchange.h"
+#include "platform/Wording.h"
 #include "link/HexDigits.h"
 
 namespace MacroSlots {
@@ -176,8 +177,7 @@ QString MacroNames(const QList<int> &macros)
     QStringList numbers;
     for (int n : macros)
         numbers << QString::number(n);
-    const QString last = numbers.takeLast();
-    return QStringLiteral("Macros ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("Macros ") + Wording::JoinedWithAnd(numbers);
 }
 
 QString ReadFailureMessage(const QList<int> &macros)
