@@ -2,6 +2,7 @@
 
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
+#include "firmware/FirmwareFiles.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
@@ -100,11 +101,8 @@ void AwaitInput(int ms)
 bool leftInBootLoader() { return g_leftInBootLoader; }
 const Timing &lastTiming() { return g_timing; }
 
-QString RevisionText(double value)
-{
-    const qint64 number = qint64(value);
-    return QStringLiteral("%1.%2").arg(number / 100, 2, 10, QLatin1Char('0')).arg(number % 100, 2, 10, QLatin1Char('0'));
-}
+// The same display form as the "Available" label, so the two compare.
+QString RevisionText(double value) { return FirmwareFiles::RevisionDisplay(value); }
 
 quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count) { return BootBlock::ComputeBlockChecksum(bytes, count); }
 
