@@ -373,6 +373,14 @@ bool Window1Class::OperationRunning() const
     return m_operations > 0 || (DataIO1 && DataIO1->exchangeInProgress());
 }
 
+bool Window1Class::RefusedWhileBusy() const
+{
+    if (!OperationRunning())
+        return false;
+    Modal::beep();
+    return true;
+}
+
 void Window1Class::Event_Open()
 {
     // The program ends with its main window; start-up holds back the handlers.

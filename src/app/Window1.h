@@ -121,6 +121,10 @@ public:
         QPointer<Window1Class> m_window;
     };
     bool OperationRunning() const;
+    // The one guard of every control that would touch the radio link, the port
+    // or the firmware folder: while a radio action runs it beeps and returns
+    // true, and the handler returns without doing anything.
+    bool RefusedWhileBusy() const;
 
     // Tab change, the window's own keys (never consumed) and the message box
     // that does not block its caller.

@@ -50,19 +50,10 @@ using ConfigTabButtons::PanelDisabled;
 // another action runs (the buttons stay usable while, say, "Test
 // Communications" waits for a reply) is refused with a beep before it touches
 // the link: its flush would throw away the reply the other action waits for.
-namespace {
-bool refusedWhileBusy(const Window1Class *window)
-{
-    if (!window->OperationRunning())
-        return false;
-    Modal::beep();
-    return true;
-}
-} // namespace
 
 void Window1Class::SaveConfigButton_Action()
 {
-    if (refusedWhileBusy(this))
+    if (RefusedWhileBusy())
         return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
@@ -73,7 +64,7 @@ void Window1Class::SaveConfigButton_Action()
 
 void Window1Class::RestoreConfigButton_Action()
 {
-    if (refusedWhileBusy(this))
+    if (RefusedWhileBusy())
         return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
@@ -83,7 +74,7 @@ void Window1Class::RestoreConfigButton_Action()
 
 void Window1Class::EditBannerButton_Action()
 {
-    if (refusedWhileBusy(this))
+    if (RefusedWhileBusy())
         return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
@@ -92,7 +83,7 @@ void Window1Class::EditBannerButton_Action()
 
 void Window1Class::EditCWMemoriesButton_Action()
 {
-    if (refusedWhileBusy(this))
+    if (RefusedWhileBusy())
         return;
     const PanelDisabled lock(TabPanel1);
     CWMemoryEdit()->Show();
