@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QTextBlock>
@@ -41,13 +42,25 @@ bool isBreakOpportunity(QChar c)
     return c.isSpace() || c == u'-' || c == QChar(0x200B) || c == QChar(0x00AD) || c == QChar(QChar::LineSeparator);
 }
 
-// Counts what the text will cost to lay out, and gives words longer than
-// maxUnbrokenRun a zero-width space so the layout can wrap them.
+// The height every character and paragraph may take: the line height of
+// its font (at least one pixel).
+double lineHeightOf(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    return std::max({metrics.lineSpacing(), metrics.height(), 1.0});
+}
+
+// Counts what the text will cost to lay out and how tall it can stand at the
+// narrowest width, and gives words longer than maxUnbrokenRun a zero-width
+// space so the layout can wrap them.
 class TextBudget {
 public:
-    // Adds c (and the break before it, when due) to out; false once the
-    // budget is spent.
-    bool add(QChar c, QString &out)
+    // The document's own margins, above and below the text.
+    explicit TextBudget(double margins) : m_height(margins) {}
+
+    // Adds c (and the break before it, when due) to out, each on a line as
+    // tall as lineHeight; false once the budget is spent.
+    bool add(QChar c, QString &out, double lineHeight)
     {
         if (isBreakOpportunity(c)) {
             m_run = 0;
@@ -55,20 +68,27 @@ public:
             out.append(QChar(0x200B));
             m_run = 1;
             ++m_cost;
+            m_height += lineHeight;
         }
         out.append(c);
         if (c == QChar(QChar::LineSeparator))
             m_cost += textCostPerBreak;
+        m_height += lineHeight;
         return spend(1);
     }
-    // A paragraph or a change of format.
-    bool addBreak(bool endsWord)
+    // A change of character format.
+    bool addFormatChange() { return spend(textCostPerBreak); }
+    // The end of a paragraph: one more line (it may be empty) and its
+    // spacing before and after.
+    bool addParagraph(double lineHeight, double spacing)
     {
-        if (endsWord)
-            m_run = 0;
+        m_run = 0;
+        addHeight(lineHeight + spacing);
         return spend(textCostPerBreak);
     }
-    bool spent() const { return m_cost > maxTextCost; }
+    // Height alone: the last paragraph, which no paragraph mark ends.
+    void addHeight(double height) { m_height += height; }
+    bool spent() const { return m_cost > maxTextCost || m_height > maxLayoutHeight; }
 
 private:
     bool spend(qsizetype cost)
@@ -77,6 +97,7 @@ private:
         return !spent();
     }
     qsizetype m_cost = 0;
+    double m_height;
     int m_run = 0;
 };
 
@@ -138,10 +159,15 @@ bool isSkippedDestination(const QByteArray &w)
     return false;
 }
 
+// Reads the input in one of two ways: measuring only, with the document
+// left alone, or building the document as well.
+enum class Pass { Measure, Build };
+
 class Parser {
 public:
-    Parser(const char *data, qsizetype size, QTextDocument *document)
-        : m_data(data), m_size(size), m_cursor(document), m_document(document)
+    Parser(const char *data, qsizetype size, QTextDocument *document, Pass pass)
+        : m_data(data), m_size(size), m_build(pass == Pass::Build), m_cursor(document), m_document(document),
+          m_baseFont(document->defaultFont()), m_budget(2 * document->documentMargin())
     {
         m_stack.reserve(maxGroupDepth + 1);
         m_stack.push_back(State()); // the base state, outside every group
@@ -149,7 +175,8 @@ public:
 
     void run()
     {
-        m_cursor.beginEditBlock();
+        if (m_build)
+            m_cursor.beginEditBlock();
         while (m_pos < m_size && !m_budget.spent()) {
             const unsigned char c = static_cast<unsigned char>(m_data[m_pos++]);
             switch (c) {
@@ -169,7 +196,8 @@ public:
             }
         }
         finish();
-        m_cursor.endEditBlock();
+        if (m_build)
+            m_cursor.endEditBlock();
     }
 
 private:
@@ -443,11 +471,13 @@ private:
         }
         if (!m_pending.isEmpty() && !m_pendingState.sameCharacter(s)) {
             flushText();
-            m_budget.addBreak(false);
+            m_budget.addFormatChange();
         }
-        if (m_pending.isEmpty())
+        if (m_pending.isEmpty()) {
             m_pendingState = s;
-        m_budget.add(c, m_pending);
+            m_pendingLineHeight = lineHeight(s);
+        }
+        m_budget.add(c, m_pending, m_pendingLineHeight);
         m_paragraphState = s;
     }
 
@@ -463,6 +493,21 @@ private:
             m_fonts.insert(m_fontIndex, name);
         m_fontName.clear();
     }
+
+    // The line height of the state's character format.
+    double lineHeight(const State &s)
+    {
+        const QFont font = charFormat(s).font().resolve(m_baseFont);
+        const auto known = m_lineHeights.constFind(font);
+        if (known != m_lineHeights.constEnd())
+            return *known;
+        const double height = lineHeightOf(font);
+        m_lineHeights.insert(font, height);
+        return height;
+    }
+
+    // The most a paragraph's spacing before and after can add.
+    static double spacing(const State &s) { return (std::max(s.sb, 0) + std::max(s.sa, 0)) / 15.0; }
 
     QTextCharFormat charFormat(const State &s) const
     {
@@ -500,7 +545,8 @@ private:
     {
         if (m_pending.isEmpty())
             return;
-        m_cursor.insertText(m_pending, charFormat(m_pendingState));
+        if (m_build)
+            m_cursor.insertText(m_pending, charFormat(m_pendingState));
         m_pending.clear();
         m_textSinceParagraph = true;
     }
@@ -510,9 +556,11 @@ private:
         if (state().dest != Dest::Text)
             return;
         flushText();
-        m_budget.addBreak(true);
-        m_cursor.setBlockFormat(blockFormat(state()));
-        m_cursor.insertBlock(blockFormat(state()), charFormat(state()));
+        m_budget.addParagraph(lineHeight(state()), spacing(state()));
+        if (m_build) {
+            m_cursor.setBlockFormat(blockFormat(state()));
+            m_cursor.insertBlock(blockFormat(state()), charFormat(state()));
+        }
         m_endedWithParagraph = true;
         m_textSinceParagraph = false;
     }
@@ -520,6 +568,10 @@ private:
     void finish()
     {
         flushText();
+        const State &last = m_textSinceParagraph ? m_paragraphState : state();
+        m_budget.addHeight(lineHeight(last) + spacing(last));
+        if (!m_build)
+            return;
         if (m_textSinceParagraph) {
             // Groups may have closed since the last text: its paragraph settings hold.
             m_cursor.setBlockFormat(blockFormat(m_paragraphState));
@@ -532,8 +584,12 @@ private:
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
+    const bool m_build;
     QTextCursor m_cursor;
     QTextDocument *m_document;
+    QFont m_baseFont;
+    QHash<QFont, double> m_lineHeights;
+    double m_pendingLineHeight = 0;
     std::vector<State> m_stack;
     int m_overflow = 0;
     int m_skipChars = 0;
@@ -573,14 +629,16 @@ Result read(const QByteArray &input, QTextDocument *document)
         const QString input = QString::fromUtf8(data, size);
         QString text;
         text.reserve(input.size());
-        TextBudget budget;
+        const double lineHeight = lineHeightOf(document->defaultFont());
+        TextBudget budget(2 * document->documentMargin());
+        budget.addHeight(lineHeight);   // the last line, which no line end ends
         for (const QChar c : input) {
             bool ok;
             if (c == u'\n') {
                 text.append(c);
-                ok = budget.addBreak(true);
+                ok = budget.addParagraph(lineHeight, 0);
             } else {
-                ok = budget.add(c, text);
+                ok = budget.add(c, text, lineHeight);
             }
             if (!ok) {
                 result.tooLong = true;
@@ -591,12 +649,15 @@ Result read(const QByteArray &input, QTextDocument *document)
         return result;
     }
     result.wasRtf = true;
-    Parser parser(data + start, size - start, document);
-    parser.run();
-    if (parser.tooLong()) {
+    // Measured before anything is built: a document over the budget never
+    // reaches the layout.
+    Parser measure(data + start, size - start, document, Pass::Measure);
+    measure.run();
+    if (measure.tooLong()) {
         result.tooLong = true;
-        document->clear();
+        return result;
     }
+    Parser(data + start, size - start, document, Pass::Build).run();
     return result;
 }
 

@@ -14,9 +14,17 @@
 // What it lets through stays quick to lay out on the window's thread: font
 // sizes from 1 to maxFontPoints, a word of more than maxUnbrokenRun letters
 // gets invisible break opportunities (zero-width spaces) so it wraps, and a
-// document whose text costs more than maxTextCost is not shown at all
-// (Result::tooLong): every character costs 1, every paragraph, line break
-// and change of character format textCostPerBreak.
+// document is not shown at all (Result::tooLong) when
+// - its text costs more than maxTextCost: every character costs 1, every
+//   paragraph, line break and change of character format textCostPerBreak;
+// - or it could stand taller than maxLayoutHeight pixels. The text layout
+//   stops making progress once a document nears 2^23 pixels in height, and a
+//   window can be made so narrow that every character wraps onto a line of
+//   its own. So the height is bounded as if it were: every character counts
+//   the line height of its font, and every paragraph one more line and its
+//   spacing before and after in full.
+// Both are measured on the parsed input before any of it reaches the
+// document, so a document that is refused never reaches the layout.
 #include <QByteArray>
 #include <QString>
 
@@ -30,15 +38,17 @@ constexpr int maxFontPoints = 72;
 constexpr int maxUnbrokenRun = 64;
 constexpr qsizetype maxTextCost = 40000;
 constexpr qsizetype textCostPerBreak = 8;
+constexpr double maxLayoutHeight = 4 * 1024 * 1024;   // half of where the layout stalls
 
 struct Result {
     bool wasRtf = false;      // the input began with "{\rtf"; otherwise it was shown as plain text
     bool truncated = false;   // the input was longer than maxInputBytes; the rest was not read
-    bool tooLong = false;     // the text costs more than maxTextCost: the document is left empty
+    bool tooLong = false;     // over maxTextCost or maxLayoutHeight: the document is left empty
 };
 
 // Replaces the document's content with the text the data describes. Input
-// that is not RTF is shown as plain (UTF-8) text.
+// that is not RTF is shown as plain (UTF-8) text. Line heights are those of
+// the document's default font with the text's own sizes and faces.
 Result read(const QByteArray &data, QTextDocument *document);
 
 // The character a code page 1252 byte stands for.

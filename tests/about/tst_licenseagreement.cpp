@@ -3,6 +3,7 @@
 #include "about/BusyWheel.h"
 #include "about/LicenseAgreement.h"
 #include "app/Window1.h"
+#include "support/HangGuard.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -178,6 +179,43 @@ private slots:
         QCOMPARE(rec.quits, QList<int>{1});
         QVERIFY(!Window1()->m_Agree);
         QVERIFY2(lastResult() != -1, "the modal run did not end");
+    }
+
+    // A licence whose paragraph spacing makes it taller than the text layout
+    // can handle once froze the program at its first start, close box and
+    // all. It is refused with its message and the program ends; pressing
+    // the close box at once ends the agreement as a refusal.
+    void tallLicenceEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("close box") << true;
+    }
+    void tallLicenceEndsTheProgram()
+    {
+        QFETCH(bool, closeBox);
+        HelpFolder help(QStringList{QStringLiteral("uhtoc.xml")});
+        help.write(QStringLiteral("License.rtf"),
+                   "{\\rtf1 \\sb31680\\sa31680 \\fs24 " + QByteArray("W\\par\n").repeated(3940));
+        Globals::appHelpFolder = help.path;
+        TestHooks::Recorder &rec = installHooks();
+        HangGuard guard("the agreement with a tall licence");
+        bool emptyText = false;
+        runModal([&](LicenseAgreementClass *a) {
+            emptyText = a->TextArea1->toPlainText().isEmpty();
+            if (closeBox)
+                a->close();
+        });
+        QVERIFY2(lastResult() != -1, "the agreement did not end");
+        QVERIFY(emptyText);
+        QVERIFY(!Window1()->m_Agree);
+        flushDeletes();
+        QVERIFY(openWindowsOf<LicenseAgreementClass>().isEmpty());
+        if (!closeBox) {
+            QCOMPARE(rec.boxes.size(), 1);
+            QVERIFY(rec.boxes.first().endsWith(QStringLiteral("|ERROR: File too large to show! (License.rtf)")));
+            QCOMPARE(rec.quits, QList<int>{1});
+        }
     }
 
     void resizingKeepsTheButtonsInView_data()

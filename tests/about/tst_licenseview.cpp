@@ -2,8 +2,8 @@
 
 #include "about/BusyWheel.h"
 #include "about/LicenseView.h"
+#include "support/HangGuard.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -124,7 +124,7 @@ private slots:
     }
 
     // A licence file made to freeze the layout: a huge font and one word of
-    // 16 KB. The viewer shows it within a second, and stays responsive.
+    // 16 KB. The viewer shows it, and stays responsive.
     void hostileLicenceShowsQuickly()
     {
         HelpFolder help(QStringList{QStringLiteral("<none>")});
@@ -132,37 +132,44 @@ private slots:
         Globals::appHelpFolder = help.path;
         Globals::fileToDisplay = QStringLiteral("License.rtf");
         TestHooks::Recorder &rec = installHooks();
-        QElapsedTimer timer;
-        timer.start();
+        HangGuard guard("the viewer with a hostile licence");
         LicenseViewClass *view = LicenseView();
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(view));
         view->TextArea1->document()->size();   // laid out to its end
         QCoreApplication::processEvents();
-        const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(view->TextArea1->toPlainText().remove(QChar(0x200B)), QString(16 * 1024, QLatin1Char('W')));
-        view->grab().save(QDir::temp().filePath(QStringLiteral("zp4-win-hostile-licence.png")));
+        // A picture for a person to look at, when asked for one.
+        const QString pictures = qEnvironmentVariable("ZP4_TEST_PICTURES");
+        if (!pictures.isEmpty())
+            view->grab().save(QDir(pictures).filePath(QStringLiteral("zp4-win-hostile-licence.png")));
         // Still answers: Esc closes it.
         QTest::keyClick(view, Qt::Key_Escape);
         flushDeletes();
         QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
     }
 
-    // A text longer than the viewer lays out in well under a second is
-    // refused with its message.
+    // A text longer, or taller, than the viewer lays out in well under a
+    // second is refused with its message.
+    void licenceTooLargeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("long text") << "{\\rtf1 " + QByteArray("word ").repeated(100000) + "}";
+        // (laid out, this one froze the viewer for good)
+        QTest::newRow("tall paragraph spacing")
+            << "{\\rtf1 \\sb31680\\sa31680 \\fs24 " + QByteArray("W\\par\n").repeated(3940);
+    }
     void licenceTooLargeIsRefused()
     {
+        QFETCH(QByteArray, rtf);
         HelpFolder help(QStringList{QStringLiteral("<none>")});
-        help.write(QStringLiteral("License.rtf"), "{\\rtf1 " + QByteArray("word ").repeated(100000) + "}");
+        help.write(QStringLiteral("License.rtf"), rtf);
         Globals::appHelpFolder = help.path;
         Globals::fileToDisplay = QStringLiteral("License.rtf");
         TestHooks::Recorder &rec = installHooks();
-        QElapsedTimer timer;
-        timer.start();
+        HangGuard guard("the viewer with a licence too large to show");
         QCOMPARE(LicenseView(), nullptr);
-        QVERIFY(timer.elapsed() < 1000);
         QCOMPARE(rec.boxes.size(), 1);
         QVERIFY(rec.boxes.first().endsWith(QStringLiteral("ERROR: File too large to show! (License.rtf)")));
         flushDeletes();

@@ -22,13 +22,16 @@
 
 namespace {
 
-// Shows the window, lets it lay out and keeps a picture of it in /tmp for a
-// person to look at.
+// Shows the window and lets it lay out. When the environment variable
+// ZP4_TEST_PICTURES names a folder, keeps a picture of it there for a person
+// to look at.
 void showAndKeepPicture(QWidget *window, const QString &name)
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->grab().save(QDir::temp().filePath(QStringLiteral("zp4-win-%1.png").arg(name)));
+    const QString pictures = qEnvironmentVariable("ZP4_TEST_PICTURES");
+    if (!pictures.isEmpty())
+        QVERIFY(window->grab().save(QDir(pictures).filePath(QStringLiteral("zp4-win-%1.png").arg(name))));
 }
 
 void verifyWhole(const QWidget *window)

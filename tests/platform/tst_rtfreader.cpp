@@ -1,4 +1,5 @@
 #include "platform/RtfReader.h"
+#include "support/HangGuard.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -314,6 +315,43 @@ private slots:
         QVERIFY(!RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine - 1), &plain).tooLong);
         QVERIFY(RtfReader::read(line.repeated(RtfReader::maxTextCost / perLine + 1), &plain).tooLong);
         QVERIFY(plain.isEmpty());
+    }
+
+    // However narrow the window is made, what the reader shows lays out: the
+    // layout stalls for good once a document nears 2^23 pixels in height.
+    // Each kind of tall content grows until the reader refuses it; every
+    // document that it still shows is laid out one pixel wide, where each
+    // character wraps onto a line of its own.
+    void tallDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::newRow("spacing before and after") << QByteArray("\\pard\\sb31680\\sa31680 W\\par ");
+        QTest::newRow("spacing before") << QByteArray("\\pard\\sb31680 W\\par ");
+        QTest::newRow("spacing after") << QByteArray("\\pard\\sa31680 W\\par ");
+        QTest::newRow("empty paragraphs, largest font") << QByteArray("\\fs144\\par ");
+        QTest::newRow("line breaks, largest font") << QByteArray("\\fs144\\line ");
+        QTest::newRow("letters, largest font") << QByteArray("\\fs144 WWWW ");
+        QTest::newRow("indented to nothing") << QByteArray("\\pard\\li31680\\ri31680\\fs144 WWWW\\par ");
+        QTest::newRow("line spacing") << QByteArray("\\pard\\sl31680\\slmult0 W\\par ");
+    }
+    void tallDocuments()
+    {
+        QFETCH(QByteArray, piece);
+        bool refused = false;
+        for (int count = 16; count <= 1 << 16; count *= 2) {
+            QTextDocument doc;
+            refused = RtfReader::read("{\\rtf1 " + piece.repeated(count) + "}", &doc).tooLong;
+            QVERIFY2(!refused || count > 16, "a short document is refused");
+            QCOMPARE(doc.isEmpty(), refused);
+            if (refused)
+                break;
+            const std::string what = std::string(QTest::currentDataTag()) + ": laying out " + std::to_string(count);
+            HangGuard guard(what);
+            doc.setTextWidth(1);
+            const qreal height = doc.size().height();
+            QVERIFY2(height < 1 << 23, qPrintable(QStringLiteral("%1 pieces: %2 px").arg(count).arg(height)));
+        }
+        QVERIFY(refused);
     }
 
     void hostileParameters()
