@@ -674,6 +674,9 @@ void Window1Class::closeEvent(QCloseEvent *event)
     IPField_Close();
     PortNumField_Close();
     Event_Close();
+    // Nothing reaches the radio once the window has closed, also from code
+    // still on the stack below this close (a download's status refresh).
+    DataIO1->Close();
     // The program ends with its main window, whatever else is open.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)

@@ -4,9 +4,8 @@
 #include "app/Window1.h"
 #include "firmware/FirmwareFiles.h"
 #include "firmware/IntelHex.h"
-#include "connection/RadioStatus.h"
+#include "firmware/RadioCheck.h"
 #include "link/Globals.h"
-#include "link/RadioState.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
@@ -55,23 +54,6 @@ QString ServerHost(const QString &setting)
     return host.isEmpty() ? setting.trimmed() : host;
 }
 
-double RevisionNumber(const QString &text) { return FirmwareFiles::RevisionNumber(text); }
-
-bool IsFirmwareName(const QString &name, const QString &prefix, const QString &extension)
-{
-    const QRegularExpression rule(QStringLiteral("^") + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]+")
-                                      + QRegularExpression::escape(extension) + QStringLiteral("$"),
-                                  QRegularExpression::CaseInsensitiveOption);
-    return rule.match(name).hasMatch();
-}
-
-QString CleanListing(QString output)
-{
-    output.remove(QLatin1Char('#'));
-    output.remove(QStringLiteral(" 100.0%"));
-    return output.trimmed();
-}
-
 QString MaskPassword(const QString &line)
 {
     static const QRegularExpression pass(QStringLiteral("^(>?\\s*PASS)(\\s.*)?$"), QRegularExpression::CaseInsensitiveOption);
@@ -109,15 +91,37 @@ namespace {
 // The state of one download's curl runs.
 struct ShellRun {
     bool synchronous = false;   // output is read whole at the end
-    QString output;             // everything the run wrote, for its reason
+    QString output;             // what curl reported (not a listing's names), for its reason
+    QByteArray listing;         // a listing's standard output: the names
 };
 ShellRun g_run;
+
+// Complete trace lines not yet logged, oldest first. Every status line lets
+// events run, and they may bring the output handler more output while it
+// logs: that output waits here behind the lines already taken, and the call
+// that is logging logs it too, so the lines keep their order.
+QStringList g_traceLines;
+bool g_tracing = false;
+
+void LogTraceLines(Window1Class *w)
+{
+    if (g_tracing)
+        return;   // the call further up logs them, after its own
+    g_tracing = true;
+    while (!g_traceLines.isEmpty())
+        TraceLine(w, g_traceLines.takeFirst());
+    g_tracing = false;
+}
 
 QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 // Runs curl in the firmware folder and waits for it, letting events run.
-// Returns its exit status; a run that outlives its limit is ended and counts
-// as curl's time-out (28); -1 when curl could not run at all.
+// A synchronous run (the listing) keeps curl's standard output apart: only
+// that holds the names, while its standard error (the progress bar, drawn
+// with carriage returns while the server takes its time, and the reason of
+// a failure) is output as for any run. Returns curl's exit status; a run
+// that outlives its limit is ended and counts as curl's time-out (28); -1
+// when curl could not run at all.
 int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int limitSeconds)
 {
     QProcess *shell = w->MyShell;
@@ -125,11 +129,14 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
         shell->kill();
         shell->waitForFinished(2000);
     }
-    if (shell->isOpen())
-        shell->readAll();
+    if (shell->isOpen()) {
+        shell->readAllStandardOutput();
+        if (shell->processChannelMode() == QProcess::SeparateChannels)
+            shell->readAllStandardError();
+    }
     g_run = ShellRun{};
     g_run.synchronous = synchronous;
-    shell->setProcessChannelMode(QProcess::MergedChannels);
+    shell->setProcessChannelMode(synchronous ? QProcess::SeparateChannels : QProcess::MergedChannels);
     shell->setWorkingDirectory(Globals::m_FolderPath);
     shell->setProgram(Download::m_CurlProgram);
     shell->setArguments(arguments);
@@ -157,14 +164,15 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
         }
     }
     if (synchronous) {
-        g_run.output += QString::fromLocal8Bit(shell->readAll());
+        g_run.listing = shell->readAllStandardOutput();
+        g_run.output += QString::fromLocal8Bit(shell->readAllStandardError());
     } else {
         w->MyShell_DataAvailable();   // what the last poll left
         // The run has ended: its last line is complete even without a line
         // feed, and the next run starts a line of its own.
-        const QString rest = Globals::m_Data;
+        g_traceLines << Globals::m_Data;
         Globals::m_Data.clear();
-        TraceLine(w, rest);
+        LogTraceLines(w);
     }
     g_run.synchronous = false;
     if (timedOut) {
@@ -255,18 +263,6 @@ static void TraceLine(Window1Class *w, const QString &field)
     }
 }
 
-namespace {
-
-void SetConfigButtons(Window1Class *w, bool enabled)
-{
-    w->SaveConfigButton->setEnabled(enabled);
-    w->RestoreConfigButton->setEnabled(enabled);
-    w->EditBannerButton->setEnabled(enabled);
-    w->EditCWMemoriesButton->setEnabled(enabled);
-}
-
-} // namespace
-
 void Window1Class::CopyNewFilesButton_Action()
 {
     CopyNewFilesButton->setEnabled(false);
@@ -299,7 +295,6 @@ void Window1Class::DoDownload()
     arguments += CurlOptions(Download::m_ListingTimeout);
     arguments << server + QLatin1String(Download::kServerDirectory);
     const int status = RunCurl(this, arguments, true, Download::m_ListingTimeout);
-    Globals::m_Data = Download::CleanListing(g_run.output);
     if (status != 0) {
         Globals::SetStatusText(QStringLiteral("Unable to connect to Halvex server. Error: ") + QString::number(status),
                                false);
@@ -307,18 +302,20 @@ void Window1Class::DoDownload()
         CopyNewFilesButton->setEnabled(true);
         return;
     }
-    const QStringList listing = Globals::m_Data.split(QLatin1Char('\n'));
+    const QStringList listing = QString::fromLocal8Bit(g_run.listing).split(QLatin1Char('\n'));
     bGettingDIR = false;
     Globals::m_Data.clear();
 
     if (cURLGetNewRevision(listing, FirmwareFiles::Prefix(), QStringLiteral(".hex"))) {
         // The firmware file, then its release notes; each reported as it
-        // really arrived.
+        // really arrived. The notes belong to that firmware: the folder's
+        // own stay unless the firmware was accepted.
         int copied = 0;
-        if (FetchOne(this, strFileName, true))
+        if (FetchOne(this, strFileName, true)) {
             ++copied;
-        if (FetchOne(this, FirmwareFiles::NotesFileName(), false))
-            ++copied;
+            if (FetchOne(this, FirmwareFiles::NotesFileName(), false))
+                ++copied;
+        }
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);
     } else {
@@ -333,56 +330,19 @@ void Window1Class::DoDownload()
         CopyNewFilesButton->setEnabled(true);
         return;
     }
-    const OperationScope operation(this);
-    const bool ok = RadioState::Refresh(2);
-    if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
-        Globals::m_FirmwareStatus = QStringLiteral("Unknown");
-    if (Globals::FirmwareStatusIs("Main") && !isZP4()) {
-        Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
-        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
-        MCUinstalledText->setText(QStringLiteral("N/A"));
-        setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
-        SetConfigButtons(this, false);
-        SendZP4Button->setEnabled(false);
-        return;
-    }
-    if (Globals::FirmwareStatusIs("Unknown"))
-        Globals::SetStatusText(QStringLiteral("ZP4 is not responding."), false);
-    else if (Globals::FirmwareStatusIs("BootLoader"))
-        Globals::SetStatusText(QStringLiteral("ZP4 boot loader is waiting for MCU firmware load."), false);
-    if (ok) {
-        MCUinstalledText->setText(Globals::m_strMcuRevision);
-        CheckNewRevisions();
-        CopyNewFilesButton->setEnabled(true);
-        Globals::SetStatusText(QStringLiteral("Ready"), false);
-    } else {
-        MCUinstalledText->setText(QStringLiteral("--"));
-        Globals::SetStatusText(QStringLiteral("Ready"), false);
-        CopyNewFilesButton->setEnabled(true);
-    }
+    if (RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterDownload) == RadioCheck::Found::OtherDevice)
+        return;   // the press handler enables the button
+    CopyNewFilesButton->setEnabled(true);
+    Globals::SetStatusText(QStringLiteral("Ready"), false);
 }
 
 bool Window1Class::cURLGetNewRevision(const QStringList &list, const QString &prefix, const QString &extension)
 {
-    QString best;
-    qsizetype bestIndex = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString line = list.at(i).trimmed();
-        // Only prefix + digits + extension: nothing else from the server is
-        // ever fetched or used as a file name.
-        if (!Download::IsFirmwareName(line, prefix, extension))
-            continue;
-        const QString revision = line.mid(prefix.size(), line.size() - prefix.size() - extension.size());
-        if (Download::RevisionNumber(revision) > Download::RevisionNumber(best)) {
-            best = revision;
-            bestIndex = i;
-        }
-    }
-    if (Download::RevisionNumber(best) > Download::RevisionNumber(hmcuRevision)) {
-        strFileName = list.at(bestIndex).trimmed();
-        return true;
-    }
-    return false;
+    const QString chosen = FirmwareFiles::NewerOnServer(list, prefix, extension, hmcuRevision);
+    if (chosen.isEmpty())
+        return false;
+    strFileName = chosen;
+    return true;
 }
 
 void Window1Class::MyShell_DataAvailable()
@@ -412,8 +372,8 @@ void Window1Class::MyShell_DataAvailable()
             fields.removeLast();
         }
     }
-    for (const QString &field : std::as_const(fields))
-        TraceLine(this, field);
+    g_traceLines += fields;
+    LogTraceLines(this);
     QScrollBar *bar = StatusField->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

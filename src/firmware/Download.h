@@ -7,7 +7,9 @@
 // "zp4fw" + digits + ".hex" (any letter case) and the release notes
 // "zp4fwnotes.rtf" are ever fetched. Each file arrives under a temporary
 // name; it takes its own name only when curl ended well and, for firmware,
-// the file reads as Intel HEX. Listing and transfers have time-outs.
+// the file reads as Intel HEX; the release notes are fetched only after
+// their firmware was accepted. The names of the listing come from curl's
+// standard output alone. Listing and transfers have time-outs.
 #include <QString>
 #include <QStringList>
 
@@ -35,13 +37,6 @@ inline constexpr const char *kServerDirectory = "/ZP4/firmware/";
 
 // ---- pure helpers ----
 
-// The leading decimal number of a revision text; 0 when it has none.
-double RevisionNumber(const QString &text);
-// prefix + digits + extension, letter case ignored (the only firmware names
-// that are ever fetched).
-bool IsFirmwareName(const QString &name, const QString &prefix, const QString &extension);
-// The listing output cleaned: "#" and " 100.0%" removed, trimmed.
-QString CleanListing(QString output);
 // A trace line as it may be logged: an FTP password never in clear.
 QString MaskPassword(const QString &line);
 // The reason curl gave for a failure ("curl: (7) ..."), or "".

@@ -1,12 +1,10 @@
 #include "firmware/DownloadFtp.h"
 
-#include "app/App.h"
 #include "app/Window1.h"
-#include "connection/RadioStatus.h"
 #include "firmware/Download.h"
 #include "firmware/FirmwareFiles.h"
+#include "firmware/RadioCheck.h"
 #include "link/Globals.h"
-#include "link/RadioState.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
@@ -214,27 +212,13 @@ bool FTPGetFile(const QString &name)
 
 bool FTPGetNewRevision(const QStringList &lines, const QString &prefix, const QString &suffix, int &count)
 {
-    QString best;
-    qsizetype bestIndex = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        // Only prefix + digits + suffix is ever fetched.
-        if (!Download::IsFirmwareName(line, prefix, suffix))
-            continue;
-        const QString revision = line.mid(prefix.size(), line.size() - prefix.size() - suffix.size());
-        if (Download::RevisionNumber(revision) > Download::RevisionNumber(best)) {
-            best = revision;
-            bestIndex = i;
-        }
-    }
     Window1Class *w = Window1Class::instance();
-    const QString local = w ? w->hmcuRevision : QString();
-    if (Download::RevisionNumber(best) > Download::RevisionNumber(local)) {
-        ++count;
-        strFileName = lines.at(bestIndex).trimmed();
-        return true;
-    }
-    return false;
+    const QString chosen = FirmwareFiles::NewerOnServer(lines, prefix, suffix, w ? w->hmcuRevision : QString());
+    if (chosen.isEmpty())
+        return false;
+    ++count;
+    strFileName = chosen;
+    return true;
 }
 
 bool FTPHexVerify()
@@ -321,8 +305,10 @@ void Window1Class::DoMacDownload()
 
     FTP::FTPGetNewHexRevision(lines, FirmwareFiles::Prefix(), count);
     if (FTP::m_Chosen) {
+        // The release notes belong to the firmware: the folder's own stay
+        // unless the firmware was accepted.
         const QString notes = FirmwareFiles::NotesFileName();
-        if (FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
+        if (count > 0 && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
             ++count;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
                                    + Quoted(Globals::m_FolderPath),
@@ -342,34 +328,6 @@ void Window1Class::DoMacDownload()
         finish();
         return;
     }
-    const OperationScope operation(this);
-    const bool ok = RadioState::Refresh(1);
-    if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
-        Globals::m_FirmwareStatus = QStringLiteral("Unknown");
-    if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
-        Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
-        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
-        MCUinstalledText->setText(QStringLiteral("N/A"));
-        setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
-        SaveConfigButton->setEnabled(false);
-        RestoreConfigButton->setEnabled(false);
-        EditBannerButton->setEnabled(false);
-        EditCWMemoriesButton->setEnabled(false);
-        SendZP4Button->setEnabled(false);
-        finish();
-        return;
-    }
-    RadioStatusText::Link link;
-    link.networked = Globals::m_Networked;
-    link.server = RadioStatusText::Server(Globals::m_IP, Globals::m_PortNum);
-    link.speed = RadioStatusText::Speed(Globals::m_dwBaudRate);
-    Globals::SetStatusText(RadioStatusText::CheckLine(Globals::m_FirmwareStatus, link, Globals::m_strMcuRevision),
-                           false);
-    if (ok) {
-        MCUinstalledText->setText(Globals::m_strMcuRevision);
-        CheckNewRevisions();
-    } else {
-        MCUinstalledText->setText(QStringLiteral("--"));
-    }
+    RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterDownload);
     finish();
 }

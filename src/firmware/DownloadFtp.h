@@ -11,7 +11,8 @@
 //
 // Fetched files land in a private folder inside the firmware folder first;
 // a firmware file moves into the firmware folder only once it reads as Intel
-// HEX, the release notes once they have arrived whole.
+// HEX, the release notes once they have arrived whole, and only when their
+// firmware was accepted.
 #include "platform/FtpSession.h"
 
 #include <QString>

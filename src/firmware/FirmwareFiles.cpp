@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace FirmwareFiles {
@@ -38,26 +39,35 @@ QString RevisionDisplay(double number)
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-bool QualifiesAsFirmware(const QString &prefix, const QString &name)
+namespace {
+
+bool HasEnds(const QString &prefix, const QString &ending, const QString &name)
 {
-    return name.size() >= prefix.size() + kHexEnding.size() && name.startsWith(prefix, Qt::CaseInsensitive)
-           && name.endsWith(kHexEnding, Qt::CaseInsensitive);
+    return name.size() >= prefix.size() + ending.size() && name.startsWith(prefix, Qt::CaseInsensitive)
+           && name.endsWith(ending, Qt::CaseInsensitive);
 }
 
-QString RevisionTextOf(const QString &prefix, const QString &name)
+bool AllDigits(const QString &text)
 {
-    return name.mid(prefix.size(), name.size() - prefix.size() - kHexEnding.size());
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-QString GetNewestRevision(const QString &prefix, const QStringList &names, qsizetype &index)
+// The one newest-revision pick. A name counts when it begins with the prefix
+// and ends with the ending (and, with digitsOnly, holds nothing but decimal
+// digits between them); the first of the greatest numbers above 0 wins.
+QString Newest(const QString &prefix, const QString &ending, const QStringList &names, qsizetype &index,
+               bool digitsOnly)
 {
     QString newest;
     double newestNumber = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names.at(i);
-        if (!QualifiesAsFirmware(prefix, name))
+        if (!HasEnds(prefix, ending, name))
             continue;
-        const QString revision = RevisionTextOf(prefix, name);
+        const QString revision = name.mid(prefix.size(), name.size() - prefix.size() - ending.size());
+        if (digitsOnly && !AllDigits(revision))
+            continue;
         const double number = RevisionNumber(revision);
         if (number > newestNumber) {
             newest = revision;
@@ -66,6 +76,34 @@ QString GetNewestRevision(const QString &prefix, const QStringList &names, qsize
         }
     }
     return newest;
+}
+
+} // namespace
+
+bool QualifiesAsFirmware(const QString &prefix, const QString &name) { return HasEnds(prefix, kHexEnding, name); }
+
+QString RevisionTextOf(const QString &prefix, const QString &name)
+{
+    return name.mid(prefix.size(), name.size() - prefix.size() - kHexEnding.size());
+}
+
+QString GetNewestRevision(const QString &prefix, const QStringList &names, qsizetype &index)
+{
+    return Newest(prefix, kHexEnding, names, index, false);
+}
+
+QString NewerOnServer(const QStringList &listing, const QString &prefix, const QString &ending,
+                      const QString &folderRevision)
+{
+    QStringList names;
+    names.reserve(listing.size());
+    for (const QString &line : listing)
+        names << line.trimmed();
+    qsizetype index = -1;
+    const QString newest = Newest(prefix, ending, names, index, true);
+    if (index < 0 || RevisionNumber(newest) <= RevisionNumber(folderRevision))
+        return QString();
+    return names.at(index);
 }
 
 QString StoredFolderForm(const QString &path)

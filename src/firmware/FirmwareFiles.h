@@ -40,6 +40,15 @@ QString RevisionTextOf(const QString &prefix, const QString &name);
 // chosen: an empty text, index unchanged.
 QString GetNewestRevision(const QString &prefix, const QStringList &names, qsizetype &index);
 
+// The server's firmware file to fetch: among the lines of the server's
+// listing (each trimmed), the newest by the same pick as the folder's, but
+// taking only names made of the prefix, decimal digits and the ending
+// (letter case ignored), so that nothing else the server lists is ever
+// fetched or used as a file name. Returns that trimmed line when its
+// revision is above the folder's newest revision text, else "".
+QString NewerOnServer(const QStringList &listing, const QString &prefix, const QString &ending,
+                      const QString &folderRevision);
+
 // A folder path in its stored form: absolute, cleaned, with a closing "/".
 // Empty stays empty.
 QString StoredFolderForm(const QString &path);

@@ -10,6 +10,7 @@
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
 #include "firmware/MCULoader.h"
+#include "firmware/RadioCheck.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
@@ -160,11 +161,8 @@ void Window1Class::SendNewTimer_Action()
                 ProgressWin()->ProgressBar1->setValue(0);
                 RadioState::SetBaudRate(9600);
                 if (RunLoader(this)) {
-                    CheckZP4Revisions();
                     Checklocalfiles();
-                    mStartup = true;
-                    CheckNewRevisions();
-                    mStartup = false;
+                    RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterLoad);
                 } else {
                     Globals::SetStatusText(QStringLiteral("MCU firmware load failed"), false);
                     SendZP4Button->setEnabled(true);

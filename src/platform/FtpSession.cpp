@@ -247,7 +247,9 @@ bool FTPSessionClass::StartTransfer(const QString &path, bool nobody, bool list)
         Fail(QStringLiteral("The FTP library could not start the operation."));
         return false;
     }
-    // A safety net over libcurl's own limits.
+    // A safety net over libcurl's own limits. Like them it counts silence:
+    // whatever the server sends starts it again, so a slow but steady
+    // transfer runs as long as it takes.
     m_watchdog.start((m_timeoutSeconds + 5) * 1000);
     m_tick.start();
     return true;
@@ -391,6 +393,7 @@ void FTPSessionClass::ReleaseHandles()
 size_t FTPSessionClass::WriteCallback(char *data, size_t size, size_t count, void *self)
 {
     auto *session = static_cast<FTPSessionClass *>(self);
+    session->m_watchdog.start();   // the server is sending
     const size_t bytes = size * count;
     if (session->m_target) {
         if (session->m_target->write(data, qint64(bytes)) != qint64(bytes)) {
@@ -409,9 +412,11 @@ size_t FTPSessionClass::WriteCallback(char *data, size_t size, size_t count, voi
 
 int FTPSessionClass::DebugCallback(void *, int type, char *data, size_t size, void *self)
 {
+    auto *session = static_cast<FTPSessionClass *>(self);
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
+        session->m_watchdog.start();   // the server answers
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
-    auto *session = static_cast<FTPSessionClass *>(self);
     const QList<QByteArray> lines = QByteArray(data, qsizetype(size)).split('\n');
     for (const QByteArray &raw : lines) {
         const QString line = QString::fromUtf8(raw).trimmed();

@@ -13,7 +13,9 @@
 // loop, so a status object may let events run.
 //
 // Every operation has a time-out (SetTimeoutSeconds): a server that does not
-// answer, or stops sending, ends it with an error report.
+// answer, or stops sending, ends it with an error report. The time-out counts
+// silence, not the whole operation: a slow transfer that keeps receiving runs
+// as long as it takes.
 //
 // Files are fetched into the local directory under their server names, but
 // only plain names (no path separator, no "." or "..", no control

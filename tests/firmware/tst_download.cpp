@@ -1,11 +1,15 @@
 // "Copy New Files from Halvex": curl against a real FTP server on 127.0.0.1,
 // the choice of the file, what lands in the firmware folder (only checked
-// files, under their own names), the reports, the time-outs, hostile listing
-// names, and the radio status refresh afterwards.
+// files, under their own names, the release notes only with their
+// firmware), the reports, the time-outs, hostile listing names, and the radio
+// status refresh afterwards, the same after either download.
 #include "firmware/DownloadBench.h"
+#include "firmware/DownloadFtp.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+#include <optional>
 
 using namespace DownloadTest;
 
@@ -48,6 +52,56 @@ QString WriteFakeCurl(const QString &folder)
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
+}
+
+// A stand-in for curl: its listing writes listingErr to standard error and
+// listingOut to standard output; a transfer writes transferErr to standard
+// error, then stores a valid firmware file (or, for the release notes, the
+// text "new notes") under the name curl was given with -o.
+QString WriteCurl(const QString &folder, const QByteArray &listingErr, const QByteArray &listingOut,
+                  const QByteArray &transferErr = QByteArray())
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("stand-in-curl"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n"
+               "for a in \"$@\"; do [ \"$a\" = -l ] && {\n");
+    file.write(listingErr + "\n" + listingOut + "\nexit 0; }; done\n");
+    file.write(transferErr + "\n");
+    file.write("out=\"\"; prev=\"\"; url=\"\"\n"
+               "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; url=\"$a\"; done\n"
+               "case \"$url\" in\n"
+               "*zp4fwnotes.rtf) printf 'new notes' > \"$out\" ;;\n"
+               "*) printf ':10080000000102030405060708090A0B0C0D0E0F70\\r\\n:00000001FF\\r\\n' > \"$out\" ;;\n"
+               "esac\n"
+               "exit 0\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// curl's "-#" bar while the size of a listing is unknown: carriage returns,
+// no line feed, until the end of the run.
+const QByteArray kBar = "printf '#=#=#                    \\r##O#-#                    \\r' >&2";
+
+// A firmware file cut off inside a record, as an interrupted transfer leaves it.
+QByteArray CutHex() { return ValidHex().left(30); }
+
+// Runs one of the two downloads: "curl" through "Copy New Files", or "kit"
+// through the FTP client kit, waiting for its logoff.
+void RunDownload(Bench &bench, const QString &path)
+{
+    if (path == QLatin1String("curl")) {
+        bench.w->CopyNewFilesButton->click();
+        return;
+    }
+    bench.w->FTPTimer_Action();
+    QElapsedTimer clock;
+    clock.start();
+    while (FTP::Session && FTP::Session->Busy() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    FTP::Session.reset();
 }
 
 } // namespace
@@ -104,7 +158,56 @@ private slots:
         QCOMPARE(Download::ServerAddress(QStringLiteral("file:///etc/passwd")), QStringLiteral("ftp://file:///etc/passwd"));
         QCOMPARE(Download::ServerAddress(QStringLiteral("FTPS://host")), QStringLiteral("FTPS://host"));
         QCOMPARE(Download::ServerHost(QStringLiteral("ftp://127.0.0.1:2121")), QStringLiteral("127.0.0.1"));
-        QCOMPARE(Download::CleanListing(QStringLiteral("\r###### 100.0%\nzp4fw0108.hex\n\n")), QStringLiteral("zp4fw0108.hex"));
+    }
+
+    // ---- the listing: names from curl's standard output only ----
+
+    // curl draws its "-#" bar on standard error whenever a listing takes a
+    // moment; the first name must not be lost to it.
+    void listingBarLeavesTheNames_data()
+    {
+        QTest::addColumn<QByteArray>("names");
+        QTest::newRow("listed alone") << QByteArray("zp4fw0109.hex\r\n");
+        QTest::newRow("listed first") << QByteArray("zp4fw0109.hex\r\nzp4fw0107.hex\r\nzp4fwnotes.rtf\r\n");
+    }
+    void listingBarLeavesTheNames()
+    {
+        QFETCH(QByteArray, names);
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), kBar + "; sleep 0.2",
+                                            "printf '" + names.replace("\r\n", "\\r\\n") + "'; printf '\\r\\n' >&2");
+        QVERIFY(!Download::m_CurlProgram.isEmpty());
+
+        bench.w->CopyNewFilesButton->click();
+
+        QCOMPARE(bench.w->strFileName, QStringLiteral("zp4fw0109.hex"));
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.local(QStringLiteral("zp4fw0109.hex")), ValidHex());
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        QVERIFY(bench.log().contains(QStringLiteral("Copied 2 files from Halvex.")));
+    }
+
+    // The real curl against a server that takes a second before the
+    // listing's data, as a distant one does.
+    void realCurlWithASlowListing()
+    {
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());   // listed first
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        bench.server.listDelaySeconds = 1;
+        QVERIFY(bench.startServer());
+
+        bench.w->CopyNewFilesButton->click();
+
+        const QStringList log = bench.log();
+        QVERIFY2(log.contains(QStringLiteral("Copied \"zp4fw0109.hex\" from Halvex")), qPrintable(log.join('\n')));
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.local(QStringLiteral("zp4fw0109.hex")), ValidHex());
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
     }
 
     // ---- against the FTP server ----
@@ -231,13 +334,98 @@ private slots:
 
         bench.w->CopyNewFilesButton->click();
 
-        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
         QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.08"));
         const QStringList log = bench.log();
         QVERIFY2(AnyContains(log, QStringLiteral("\"zp4fw0109.hex\" verification failed")), qPrintable(log.join('\n')));
         // The server announced the transfer; it is not reported as copied.
         QVERIFY(!log.contains(QStringLiteral("Copied \"zp4fw0109.hex\" from Halvex")));
-        QVERIFY(log.contains(QStringLiteral("Copied 1 files from Halvex.")));
+        QVERIFY(log.contains(QStringLiteral("Copied 0 files from Halvex.")));
+    }
+
+    // The release notes belong to the firmware they came with: the folder's
+    // own are replaced only when that firmware was accepted. Either download.
+    void releaseNotesFollowTheirFirmware_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("cut");
+        for (const char *path : {"curl", "kit"}) {
+            QTest::addRow("%s, firmware accepted", path) << QString::fromLatin1(path) << false;
+            QTest::addRow("%s, firmware cut inside a record", path) << QString::fromLatin1(path) << true;
+        }
+    }
+    void releaseNotesFollowTheirFirmware()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, cut);
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.08}");
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), cut ? CutHex() : ValidHex());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+
+        RunDownload(bench, path);
+
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")),
+                 cut ? QByteArray("{\\rtf1 notes 01.08}") : QByteArray("{\\rtf1 notes 01.09}"));
+        QCOMPARE(bench.entries(), cut ? (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"})
+                                      : (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.w->MCUavailableText->text(), cut ? QStringLiteral("01.08") : QStringLiteral("01.09"));
+    }
+
+    // After either download the radio is identified again the same way: the
+    // first attempt and two more, its option modules asked in its main
+    // firmware, another model shown as such.
+    void oneRadioCheckAfterEitherDownload_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("identifications");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("line");
+        for (const char *path : {"curl", "kit"}) {
+            const QString p = QString::fromLatin1(path);
+            QTest::addRow("%s, ZP4", path) << p << "zp4" << 1 << "01.07" << "";
+            QTest::addRow("%s, silent", path) << p << "silent" << 3 << "--" << "ZP4 is not responding.";
+            QTest::addRow("%s, another model", path)
+                << p << "other" << 1 << "N/A" << "Connected device does not appear to be an Halvex ZP4";
+        }
+    }
+    void oneRadioCheckAfterEitherDownload()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, radio);
+        QFETCH(int, identifications);
+        QFETCH(QString, installed);
+        QFETCH(QString, line);
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());   // nothing newer
+        QVERIFY(bench.startServer());
+        std::optional<VirtualClock> clock;   // the waits of a silent radio
+        if (radio == QLatin1String("silent")) {
+            bench.radio.setMode(FakeRadio::Mode::Silent);
+            clock.emplace();
+        } else if (radio == QLatin1String("other")) {
+            bench.radio.setReply(QByteArrayLiteral("OM;"), QByteArray("OM") + QByteArray(12, '0') + QByteArray("0;"));
+        }
+        bench.w->SendZP4Button->setEnabled(true);
+
+        RunDownload(bench, path);
+
+        const QList<QByteArray> commands = bench.radio.commands();
+        QCOMPARE(int(commands.count(QByteArray("I;"))), identifications);
+        QCOMPARE(commands.contains(QByteArray("OM;")), radio != QLatin1String("silent"));
+        QCOMPARE(bench.w->MCUinstalledText->text(), installed);
+        if (!line.isEmpty())
+            QVERIFY2(bench.log().contains(line), qPrintable(bench.log().join('\n')));
+        const bool other = radio == QLatin1String("other");
+        QCOMPARE(bench.desk.boxTexts(),
+                 other ? QStringList{QStringLiteral("Connected device does not appear\n to be an Halvex ZP4")} : QStringList{});
+        QCOMPARE(bench.w->SendZP4Button->isEnabled(), !other);
     }
 
     void missingFileIsReportedNotCounted()
@@ -294,6 +482,53 @@ private slots:
         // A run's last line counts even without a line feed, apart from the next run's.
         QCOMPARE(Count(log, QStringLiteral("last line without end")), 2);
         QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"}));
+    }
+
+    // Trace lines keep their order also when more output arrives while they
+    // are being logged (each status line lets events run).
+    void traceLinesKeepTheirOrder()
+    {
+        Bench bench;
+        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex",
+                                            "printf '< 220 first\\n< 230 second\\n' >&2; sleep 0.3;"
+                                            " printf '< 226 third\\n' >&2");
+        QVERIFY(!Download::m_CurlProgram.isEmpty());
+        Globals::m_Verbose = true;
+        // The first line takes a while to log: the rest of the output has
+        // arrived before the log lets events run.
+        bool held = false;
+        connect(bench.w->StatusField, &QTextEdit::textChanged, this, [&] {
+            if (!held && bench.w->StatusField->toPlainText().endsWith(QLatin1String("< 220 first\n"))) {
+                held = true;
+                QThread::msleep(800);
+            }
+        });
+
+        bench.w->CopyNewFilesButton->click();
+
+        QVERIFY(held);
+        const QStringList trace = bench.log().filter(QRegularExpression(QStringLiteral("^< 2")));
+        const QStringList run{"< 220 first", "< 230 second", "< 226 third"};
+        QCOMPARE(trace, run + run);   // the firmware, then the release notes
+    }
+
+    // Closing the window while a download runs: nothing reaches the radio
+    // from then on, also not the status refresh at the download's end.
+    void nothingReachesTheRadioOnceTheWindowHasClosed()
+    {
+        Bench bench;
+        QVERIFY(bench.linkOpen);
+        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex", "sleep 0.6");
+        QVERIFY(!Download::m_CurlProgram.isEmpty());
+        const VirtualClock clock;   // the radio waits at the end
+        QTimer::singleShot(300, bench.w, [&bench] { bench.w->close(); });
+
+        bench.w->CopyNewFilesButton->click();
+
+        QVERIFY(!bench.w->isVisible());
+        QCOMPARE(bench.desk.rec->quits, QList<int>{0});
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.radio.rawReceived(), QByteArray());
     }
 
     // ---- the setting ----

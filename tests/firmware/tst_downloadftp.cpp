@@ -159,7 +159,6 @@ private slots:
             QStringLiteral("Copied \"ZP4FW0108.HEX\" from Halvex"),
             QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex"),
             QStringLiteral("Copied 2 files from Halvex to ") + folder,
-            QStringLiteral("ZP4 MCU revision 01.07. RS-232 via 127.0.0.1:%1.").arg(bench.radio.port()),
             QStringLiteral("New firmware is available for your ZP4"),
         };
         QStringList log = bench.log();
@@ -211,13 +210,14 @@ private slots:
         bench.w->FTPTimer_Action();
         QVERIFY(WaitForReady(bench));
 
-        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"}));   // no staging folder left
+        // No staging folder left, and no release notes without their firmware.
+        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
         const QStringList log = bench.log();
         QCOMPARE(log.count(QStringLiteral("\"zp4fw0109.hex\" verification failed")), 3);
         QCOMPARE(log.count(QStringLiteral("Deleted file \"zp4fw0109.hex\"")), 3);
         QCOMPARE(log.count(QStringLiteral("Unable to copy file \"zp4fw0109.hex\"")), 1);
-        // Only what arrived counts: the release notes.
-        QVERIFY(log.contains(QStringLiteral("Copied 1 files from Halvex to \"") + Globals::m_FolderPath + QLatin1Char('"')));
+        // Only what arrived counts.
+        QVERIFY(log.contains(QStringLiteral("Copied 0 files from Halvex to \"") + Globals::m_FolderPath + QLatin1Char('"')));
         QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.08"));
     }
 

@@ -209,6 +209,36 @@ private slots:
         qDeleteAll(held);
     }
 
+    // The time-out counts silence: a file that takes far longer than it to
+    // arrive, while bytes keep coming, is fetched whole.
+    void slowSteadyTransferIsNotCutOff()
+    {
+        FtpTestServer server;
+        QByteArray content;
+        for (int i = 0; content.size() < 184 * 1024; ++i)
+            content += QByteArray::number(i).rightJustified(8, '0') + '\n';
+        server.put(QStringLiteral("zp4fw0108.hex"), content);
+        server.rateBytesPerSecond = 10 * 1024;
+        QVERIFY(server.start());
+        QTemporaryDir local;
+        auto s = NewSession(server.address(), 5);
+        s->Logon();
+        QVERIFY(WaitFinals(*s, 1));
+        s->SetServerDirectoryPathName(QStringLiteral("/ZP4/firmware"));
+        s->ChangeDir();
+        QVERIFY(WaitFinals(*s, 2));
+        s->SetLocalDirectoryPathName(local.path());
+        s->AddFileName(QStringLiteral("zp4fw0108.hex"));
+
+        s->GetSingleFile();
+
+        QVERIFY(WaitFinals(*s, 3, 60000));
+        QCOMPARE(Rec(*s)->finalsOnly().last(), QStringLiteral("S:File Transfer Complete."));
+        QFile fetched(local.filePath(QStringLiteral("zp4fw0108.hex")));
+        QVERIFY(fetched.open(QIODevice::ReadOnly));
+        QCOMPARE(fetched.readAll(), content);
+    }
+
     void secondOperationWhileOneRuns()
     {
         FtpTestServer server;

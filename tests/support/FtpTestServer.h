@@ -4,7 +4,8 @@
 // which holds python3-pyftpdlib), started on a free port and stopped with the
 // object. It serves a folder of its own, which the test fills; it answers
 // RETR with "150 Opening BINARY mode data connection for NAME (N bytes)."
-// and can add names to every name listing that are no files.
+// and can add names to every name listing that are no files, hold back the
+// data of every listing as a distant server does, and send slowly.
 #include "support/LoopbackPort.h"
 #include <QByteArray>
 #include <QDir>
@@ -43,6 +44,10 @@ public:
         QStringList arguments{QStringLiteral(ZP4_SOURCE_DIR "/tests/support/ftp_server.py"), root.path()};
         for (const QString &name : extraNames)
             arguments << QStringLiteral("--extra") << name;
+        if (listDelaySeconds > 0)
+            arguments << QStringLiteral("--list-delay") << QString::number(listDelaySeconds);
+        if (rateBytesPerSecond > 0)
+            arguments << QStringLiteral("--rate") << QString::number(rateBytesPerSecond);
         process.setProgram(QStringLiteral("/usr/bin/python3"));
         process.setArguments(arguments);
         process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -84,6 +89,11 @@ public:
 
     QTemporaryDir root;
     QProcess process;
+    // Set before start(): how long every listing's data is held back after
+    // its transfer has started, and the most bytes per second a data
+    // connection sends (0: no limit).
+    double listDelaySeconds = 0;
+    int rateBytesPerSecond = 0;
 
 private:
     quint16 m_port = 0;
