@@ -23,11 +23,14 @@ test: build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # A full firmware load into the test radio at 9600 baud: block phase against
-# the wire floor, CPU against wall time. Optimised build, no sanitizers.
+# the wire floor, CPU against wall time. Then the editors' and the
+# configuration's exchanges, each against its wire floor. Optimised build, no
+# sanitizers. Both run; it fails when either does.
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZP4_TESTS=ON -DZP4_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target fwload_bench
-	QT_QPA_PLATFORM=offscreen ./build-bench/fwload_bench
+	cmake --build build-bench -j $(JOBS) --target fwload_bench exchange_bench
+	QT_QPA_PLATFORM=offscreen ./build-bench/fwload_bench; status=$$?; \
+	QT_QPA_PLATFORM=offscreen ./build-bench/exchange_bench && exit $$status
 
 clean:
 	rm -rf build build-test build-bench

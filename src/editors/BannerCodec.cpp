@@ -1,6 +1,6 @@
 #include "editors/BannerCodec.h"
 
-#include "link/CommandExchange.h"
+#include "link/EepromCommands.h"
 #include "link/HexDigits.h"
 
 namespace BannerCodec {

@@ -1,7 +1,7 @@
 #include "editors/CWMemoryPlan.h"
 
 #include "editors/Morse.h"
-#include "link/CommandExchange.h"
+#include "link/EepromCommands.h"
 #include "link/HexDigits.h"
 
 namespace CWMemoryPlan {

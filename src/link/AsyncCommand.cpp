@@ -2,6 +2,7 @@
 
 #include "app/Window1.h"
 #include "link/DataIO.h"
+#include "link/EepromCommands.h"
 #include "link/Globals.h"
 #include "link/HexDigits.h"
 #include "link/PromIO.h"
@@ -545,13 +546,11 @@ void Action(bool)
 void IntervalTimer_Action()
 {
     g_input += readAll();
-    // The latest complete reply; a partial one waits for the rest.
-    const qsizetype last = g_input.lastIndexOf(';');
-    if (last >= 0) {
-        const qsizetype before = last > 0 ? g_input.lastIndexOf(';', last - 1) : -1;
-        m_strCurrentResponse = g_input.mid(before + 1, last - before);
-        g_input.remove(0, last + 1);
-    }
+    // The latest complete reply, split off by the rule of the command
+    // exchange (a lone ";" is no reply); a partial one waits for the rest.
+    const QList<QByteArray> replies = SaveRestoreZP4Config::TakeReplies(m_strPendingCommand, g_input);
+    if (!replies.isEmpty())
+        m_strCurrentResponse = replies.last();
     Action(false);
 }
 

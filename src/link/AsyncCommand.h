@@ -132,7 +132,8 @@ bool EndRestoreVerify();
 // One run of the steps (a wait has ended, or a request begins).
 void Action(bool unused = false);
 // The interval timer's action: collects the replies received during the wait
-// (the latest complete one becomes m_strCurrentResponse), then runs the steps.
+// (the latest complete one becomes m_strCurrentResponse; a lone ";" is no
+// reply), then runs the steps.
 void IntervalTimer_Action();
 
 bool StartsWith(const QByteArray &text, const QByteArray &prefix);

@@ -39,6 +39,12 @@ DataIO::DataIO(QSerialPort *serial, QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_serial(serial), m_socket(socket)
 {
     g_endpoint = this;
+    // Data that arrive while events run end the waits for a reply at once
+    // (the pump holds these signals off, and reads what it pulled itself).
+    if (m_serial)
+        connect(m_serial, &QIODevice::readyRead, this, [] { Events::inputArrived(); });
+    if (m_socket)
+        connect(m_socket, &QIODevice::readyRead, this, [] { Events::inputArrived(); });
     Events::setPump([](int ms) {
         if (g_endpoint)
             g_endpoint->pump(ms);

@@ -8,7 +8,8 @@
 // before every read, and installs that pump in Events so that a thread sleep
 // (Events::sleepCurrentThread) still sees what the radio sent meanwhile. The
 // pump holds the port's signals off, so data-available handlers do not run
-// inside a poll.
+// inside a poll. Data that arrive while events run are reported to
+// Events::inputArrived, so a wait for a reply ends as soon as it is in.
 //
 // Exchanges (a command sent and its reply awaited) mark the endpoint busy for
 // their whole run. Data-available handlers must leave the input alone while

@@ -106,7 +106,8 @@ bool SenseStatus()
     const qint64 start = Clock::ticks();
     QByteArray reply;
     for (;;) {
-        Events::doEvents(kIdentifyPollMs);
+        Events::doEventsUntil(kIdentifyPollMs,
+                              [&reply, io] { return reply.size() + io->BytesAvailable() >= kIdentifyMinBytes; });
         reply += io->ReadAll();
         if (reply.size() >= kIdentifyMinBytes || Clock::ticks() - start > kIdentifyTicks || Events::quitting())
             break;
@@ -135,7 +136,9 @@ bool SendReadCommand(qint64 minLength, const QString &cmd)
     QByteArray received;
     strResult.clear();
     for (;;) {
-        Events::sleepCurrentThread(kReadPollMs);
+        Events::sleepCurrentThreadUntil(kReadPollMs, [&received, io, minLength] {
+            return QString::fromUtf8(received + io->LookAhead()).size() >= minLength;
+        });
         received += io->ReadAll();
         // Decode the whole so far, so a character is never split between reads.
         strResult = QString::fromUtf8(received);

@@ -1,6 +1,6 @@
 #include "macros/MacroSlots.h"
 
-#include "link/CommandExchange.h"
+#include "link/EepromCommands.h"
 #include "platform/Wording.h"
 #include "link/HexDigits.h"
 

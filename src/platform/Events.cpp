@@ -8,10 +8,21 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 Events::Pump g_pump;
 bool g_quitting = false;
 int g_depth = 0;
+
+// A doEventsUntil that is waiting: its loop, and whether input arrived since
+// it last asked its condition.
+struct InputWait {
+    QEventLoop *loop = nullptr;
+    bool woken = false;
+};
+std::vector<InputWait *> g_inputWaits;
 
 struct DepthScope {
     DepthScope() { ++g_depth; }
@@ -35,7 +46,47 @@ void doEvents(int ms)
     loop.exec();
 }
 
-void sleepCurrentThread(int ms)
+void doEventsUntil(int ms, const std::function<bool()> &done)
+{
+    if (ms <= 0 || Clock::isVirtual() || g_quitting || !done) {
+        doEvents(ms);
+        return;
+    }
+    DepthScope scope;
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&timedOut, &loop] {
+        timedOut = true;
+        loop.quit();
+    });
+    timer.start(ms);
+    InputWait wait{&loop, false};
+    g_inputWaits.push_back(&wait);
+    for (;;) {
+        wait.woken = false;
+        loop.exec();
+        if (timedOut || g_quitting)
+            break;
+        if (wait.woken && done())
+            break;
+    }
+    g_inputWaits.erase(std::find(g_inputWaits.begin(), g_inputWaits.end(), &wait));
+}
+
+void inputArrived()
+{
+    for (InputWait *wait : g_inputWaits) {
+        wait->woken = true;
+        wait->loop->quit();
+    }
+}
+
+void sleepCurrentThread(int ms) { sleepCurrentThreadUntil(ms, nullptr); }
+
+void sleepCurrentThreadUntil(int ms, const std::function<bool()> &done)
 {
     if (ms < 0)
         ms = 0;
@@ -50,13 +101,15 @@ void sleepCurrentThread(int ms)
         return;
     }
     // Let the link pull data while we wait; it returns early when data arrive,
-    // so keep going until the full time has passed.
+    // so keep going until the full time has passed (or the reply is in).
     QElapsedTimer timer;
     timer.start();
     do {
         const qint64 left = ms - timer.elapsed();
         g_pump(static_cast<int>(left > 0 ? left : 0));
         if (left <= 0)
+            break;
+        if (done && done())
             break;
         if (timer.elapsed() < ms)
             QThread::msleep(1);

@@ -16,6 +16,19 @@ namespace Events {
 void doEvents(int ms);
 void sleepCurrentThread(int ms);
 
+// The same waits for a reply: they end early, as soon as done() is true.
+// doEventsUntil asks done() each time the radio link reports received data
+// (inputArrived), never from inside that report; sleepCurrentThreadUntil
+// each time the pump has pulled data in. Without such data they last their
+// full time, and under the virtual clock they are doEvents(ms) and
+// sleepCurrentThread(ms).
+void doEventsUntil(int ms, const std::function<bool()> &done);
+void sleepCurrentThreadUntil(int ms, const std::function<bool()> &done);
+
+// Called by the radio link whenever it has received data while events run:
+// every doEventsUntil waiting right now asks its condition again.
+void inputArrived();
+
 // The pump pulls the OS receive buffer of the open radio link into the
 // program, waiting at most ms milliseconds for data to arrive (0 = just look).
 using Pump = std::function<void(int ms)>;

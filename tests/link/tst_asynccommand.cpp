@@ -183,6 +183,82 @@ private slots:
         QCOMPARE(quint8(Globals::m_pbBuffer.at(1)), quint8(0x42));
     }
 
+    // With several equal reads required, the count starts again whenever a
+    // read gives another value than the one before: only a value read that
+    // many times in a row is taken.
+    void equalReadsRestartOnAnotherValue_data()
+    {
+        QTest::addColumn<int>("required");
+        QTest::addColumn<QByteArray>("values");   // the radio's answers, in order
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("2: a a") << 2 << QByteArray("\x41\x41") << 2 << 0x41;
+        QTest::newRow("2: a b b") << 2 << QByteArray("\x41\x42\x42") << 3 << 0x42;
+        QTest::newRow("2: a b a a") << 2 << QByteArray("\x41\x42\x41\x41") << 4 << 0x41;
+        QTest::newRow("3: a a b b b") << 3 << QByteArray("\x41\x41\x42\x42\x42") << 5 << 0x42;
+    }
+    void equalReadsRestartOnAnotherValue()
+    {
+        QFETCH(int, required);
+        QFETCH(QByteArray, values);
+        QFETCH(int, reads);
+        QFETCH(int, taken);
+        int answered = 0;
+        radio.override = [&](const QByteArray &c) -> std::optional<QByteArray> {
+            if (c != "LDPR004.010;" || answered >= values.size())
+                return std::nullopt;
+            return PromIO::FormatReadByteResponse(4, 10, quint8(values.at(answered++)));
+        };
+        QVERIFY(asyncCommand::BeginGetProm(QStringLiteral("Read"), 4, 10, required));
+        runToEnd();
+        QCOMPARE(radio.wire, QList<QByteArray>(reads, "LDPR004.010;"));
+        QVERIFY(asyncCommand::EndGetProm());
+        QCOMPARE(quint8(Globals::m_pbBuffer.at(0)), quint8(taken));
+    }
+
+    // The replies collected in one wait are split at each ";": the latest
+    // whole reply is the answer, and a lone ";" (left over from an earlier
+    // reply) is none, so it costs no retry.
+    void repliesSplitAtEachSemicolon_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("reply") << QByteArray("XQ1;");
+        QTest::newRow("stray ; after it") << QByteArray("XQ1;;");
+        QTest::newRow("stray ; before it") << QByteArray(";XQ1;");
+        QTest::newRow("earlier text before it") << QByteArray("?;XQ1;");
+        QTest::newRow("earlier text and strays") << QByteArray(";?;XQ1;;;");
+    }
+    void repliesSplitAtEachSemicolon()
+    {
+        QFETCH(QByteArray, received);
+        radio.override = [received](const QByteArray &c) -> std::optional<QByteArray> {
+            return c == "XQ;" ? std::optional<QByteArray>(received) : std::nullopt;
+        };
+        QVERIFY(asyncCommand::BeginGetXQ());
+        runToEnd();
+        QCOMPARE(radio.wire, QList<QByteArray>{"XQ;"});
+        QByteArray reply;
+        QVERIFY(asyncCommand::EndGetXQ(reply));
+        QCOMPARE(reply, QByteArray("XQ1;"));
+    }
+
+    // A byte write whose read-back is followed by a stray ";" is verified at
+    // once: nothing is written again.
+    void byteReadBackWithStraySemicolon()
+    {
+        radio.override = [](const QByteArray &c) -> std::optional<QByteArray> {
+            if (c == "LDPR004.250;")
+                return QByteArray("LDPR004.250.204;;");
+            return std::nullopt;
+        };
+        QVERIFY(asyncCommand::BeginSetVerifyProm(QStringLiteral("Write"), 4, 250, 0xCC));
+        runToEnd();
+        QCOMPARE(radio.wire, (QList<QByteArray>{"LDPW004.250.204;", "LDPR004.250;"}));
+        QByteArray reply;
+        QVERIFY(asyncCommand::EndSetVerifyProm(reply));
+        QCOMPARE(reply, QByteArray("LDPR004.250.204;"));
+    }
+
     void byteReadWithoutAnswer()
     {
         radio.override = [](const QByteArray &c) -> std::optional<QByteArray> {

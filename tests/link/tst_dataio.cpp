@@ -6,6 +6,7 @@
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -271,6 +272,61 @@ private slots:
         Globals::m_Networked = false;
         link.io.Write("I;");
         QVERIFY(link.radio.waitForCommands(1, 2000));
+    }
+
+    // A wait for a reply ends once the reply is in, whether events run
+    // meanwhile (the data-available report wakes it) or the thread sleeps
+    // (the pump wakes it): a wait of 20 s must not last anywhere near that.
+    // Text that does not complete the reply keeps it waiting.
+    void waitsEndWhenTheReplyIsIn_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<bool>("sleeping");
+        QTest::newRow("pty, events") << int(LinkFixture::Pty) << false;
+        QTest::newRow("tcp, events") << int(LinkFixture::Tcp) << false;
+        QTest::newRow("pty, sleep") << int(LinkFixture::Pty) << true;
+        QTest::newRow("tcp, sleep") << int(LinkFixture::Tcp) << true;
+    }
+    void waitsEndWhenTheReplyIsIn()
+    {
+        QFETCH(int, transport);
+        QFETCH(bool, sleeping);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        // The reply comes in two parts: its end 150 ms after its start.
+        link.radio.setSplit(4, 150);
+        link.io.Write("SN;");
+        int asked = 0;
+        const auto complete = [&] {
+            ++asked;
+            return link.io.LookAhead().endsWith(';');
+        };
+        QElapsedTimer timer;
+        timer.start();
+        if (sleeping)
+            Events::sleepCurrentThreadUntil(20000, complete);
+        else
+            Events::doEventsUntil(20000, complete);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(link.io.ReadAll(), QByteArray("SN01234;"));
+        QVERIFY2(elapsed >= 150, qPrintable(QString::number(elapsed))); // not at its first part
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(asked >= 2);
+    }
+
+    // Without a complete reply the wait lasts its full time.
+    void waitWithoutReplyLastsItsTime_data() { LinkFixture::addTransportRows(); }
+    void waitWithoutReplyLastsItsTime()
+    {
+        QFETCH(int, transport);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        link.radio.sendUnsolicited("ab", 20);
+        QElapsedTimer timer;
+        timer.start();
+        Events::doEventsUntil(300, [&] { return link.io.LookAhead().endsWith(';'); });
+        QVERIFY2(timer.elapsed() >= 295, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(link.io.ReadAll(), QByteArray("ab"));
     }
 };
 

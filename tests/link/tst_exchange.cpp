@@ -147,25 +147,84 @@ private slots:
         QCOMPARE(link.radio.commands(), QList<QByteArray>{command});
     }
 
+    // How much of the received text is left over from an earlier reply, and
+    // whether the reply is complete (the exchange stops waiting then).
     void strayReplyLength_data()
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<int>("stray");
-        QTest::newRow("nothing") << QByteArray("SN;") << QByteArray() << 0;
-        QTest::newRow("reply") << QByteArray("SN;") << QByteArray("SN01234;") << 0;
-        QTest::newRow("one ;") << QByteArray("SN;") << QByteArray(";SN01234;") << 1;
-        QTest::newRow("; alone") << QByteArray("OM;") << QByteArray(";") << 1;
-        QTest::newRow("inner ; kept") << QByteArray("SN;") << QByteArray("?;SN01234;") << 0;
-        QTest::newRow("EW: ; is a reply") << QByteArray("EW000001FFFF;") << QByteArray(";") << 0;
-        QTest::newRow("ew in lower case") << QByteArray("ew000001ffff;") << QByteArray(";;") << 0;
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("nothing") << QByteArray("SN;") << QByteArray() << 0 << false;
+        QTest::newRow("part") << QByteArray("SN;") << QByteArray("SN01") << 0 << false;
+        QTest::newRow("reply") << QByteArray("SN;") << QByteArray("SN01234;") << 0 << true;
+        QTest::newRow("one ;") << QByteArray("SN;") << QByteArray(";SN01234;") << 1 << true;
+        QTest::newRow("one ;, then a part") << QByteArray("SN;") << QByteArray(";SN01") << 1 << false;
+        QTest::newRow("; alone") << QByteArray("OM;") << QByteArray(";") << 1 << false;
+        QTest::newRow("; twice") << QByteArray("OM;") << QByteArray(";;") << 2 << false;
+        QTest::newRow("inner ; kept") << QByteArray("SN;") << QByteArray("?;SN01234;") << 0 << true;
+        QTest::newRow("EW: ; is a reply") << QByteArray("EW000001FFFF;") << QByteArray(";") << 0 << true;
+        QTest::newRow("ew in lower case") << QByteArray("ew000001ffff;") << QByteArray(";;") << 0 << true;
     }
     void strayReplyLength()
     {
         QFETCH(QByteArray, command);
         QFETCH(QByteArray, received);
         QFETCH(int, stray);
+        QFETCH(bool, complete);
         QCOMPARE(StrayReplyLength(command, received), qsizetype(stray));
+        QCOMPARE(ReplyComplete(command, received), complete);
+    }
+
+    // The one rule that splits received text into replies, as the request
+    // machine collects them: pieces up to each ";", a lone ";" no reply
+    // (except to "EW"), the unfinished rest left for later.
+    void takeReplies_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<QByteArray>("rest");
+        QTest::newRow("nothing") << QByteArray("XQ;") << QByteArray() << QList<QByteArray>{} << QByteArray();
+        QTest::newRow("partial") << QByteArray("XQ;") << QByteArray("XQ") << QList<QByteArray>{} << QByteArray("XQ");
+        QTest::newRow("one") << QByteArray("XQ;") << QByteArray("XQ1;") << QList<QByteArray>{"XQ1;"} << QByteArray();
+        QTest::newRow("two, then a part")
+            << QByteArray("XQ;") << QByteArray("?;XQ1;XQ") << QList<QByteArray>{"?;", "XQ1;"} << QByteArray("XQ");
+        QTest::newRow("lone ; around")
+            << QByteArray("LDPR004.010;") << QByteArray(";;LDPR004.010.066;;")
+            << QList<QByteArray>{"LDPR004.010.066;"} << QByteArray();
+        QTest::newRow("only strays") << QByteArray("SN;") << QByteArray(";;;") << QList<QByteArray>{} << QByteArray();
+        QTest::newRow("EW: ; is its reply")
+            << QByteArray("EW03F00141CB;") << QByteArray(";") << QList<QByteArray>{";"} << QByteArray();
+    }
+    void takeReplies()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, input);
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(QByteArray, rest);
+        QCOMPARE(TakeReplies(command, input), replies);
+        QCOMPARE(input, rest);
+    }
+
+    // The serial-number query takes its reply behind a stray ";".
+    void serialNumberBehindStraySemicolon()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        FakeRadio *radio = &link.radio;
+        radio->setCommandHook([radio](const QByteArray &received) -> std::optional<QByteArray> {
+            if (received != "SN;")
+                return std::nullopt;
+            radio->sendUnsolicited(";");
+            radio->sendUnsolicited("SN00042;", 60);
+            return QByteArray();
+        });
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        QVERIFY(GetSerialNumber());
+        QVERIFY(Globals::m_SerialNumberRead);
+        QCOMPARE(Globals::m_SerialNumber, qint64(42));
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{"SN;"});
     }
 
     void serialNumberRead()

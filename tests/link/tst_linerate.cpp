@@ -122,9 +122,9 @@ private slots:
         QVERIFY(end.write("LR;"));
         const QList<RawEnd::Piece> pieces = end.read(reply.size(), start);
         QCOMPARE(joined(pieces), reply);
-        // 3 bytes in and 99 byte times out at the least (the radio never
-        // sends two bytes closer than half a byte time, even when late).
-        QVERIFY2(pieces.last().atUs >= 3 * 1042 + 99 * 521, qPrintable(QString::number(pieces.last().atUs)));
+        // 3 bytes in and 99 byte times out at the least: no byte leaves the
+        // radio before its time on the line, even after a hold-up.
+        QVERIFY2(pieces.last().atUs >= 3 * 1042 + 99 * 1042, qPrintable(QString::number(pieces.last().atUs)));
         QVERIFY2(pieces.size() > 1, "the reply came in one piece");
         // Nothing came before the command could have crossed the line.
         QVERIFY(pieces.first().atUs >= 3 * 1042);

@@ -427,10 +427,13 @@ void FakeRadio::flushDueOutput()
             if (next.dueUs > now || (next.paced && m_outputFreeUs > now))
                 return;
             if (next.paced) {
-                // The line keeps its rate: a late byte does not let the next
-                // follow sooner than half a byte time after it.
+                // The line keeps its rate: each byte takes one byte time
+                // after the one before. When this thread was held up, the
+                // bytes whose time has come go out at once, as a serial
+                // driver hands over what its line has delivered meanwhile;
+                // none goes out before its time, and the line is not slowed.
                 const qint64 started = qMax(next.dueUs, m_outputFreeUs);
-                m_outputFreeUs = qMax(started + m_byteUs, now + m_byteUs / 2);
+                m_outputFreeUs = started + m_byteUs;
             }
             bytes = next.bytes;
             m_output.pop_front();

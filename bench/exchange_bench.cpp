@@ -1,0 +1,302 @@
+// Benchmark of the exchanges with the radio: the program's editors and the
+// configuration transfer, driven through their controls and public entry
+// points, against the test radio over a pseudo-terminal, the radio pacing
+// every byte it sends and receives at 9600 baud 8N1 (it runs in a thread of
+// its own, outside the program's event thread).
+//
+// Each transfer is timed on the line, from the first byte of its first
+// command to the last byte of its last reply, and set against its wire floor:
+// every byte on the wire in both directions (the commands as the radio logged
+// them, and the replies it gave) at ten bit times of 1/9600 s. Each transfer
+// runs three times from the same start, and the best run counts: what a busy
+// machine adds to the others is not the program's. The goal is at most
+// 1.05 x the floor for each; the program exits with 1 when one misses it (or a
+// transfer fails), 2 when the bench cannot run. ZP4_BENCH_GAPS=1 prints the
+// time on the line between each reply and the next command. Not a test.
+#include "app/Window1.h"
+#include "config/SaveRestoreZP4Config.h"
+#include "editors/BannerWindow.h"
+#include "editors/CWMemoryEdit.h"
+#include "link/DataIO.h"
+#include "link/Globals.h"
+#include "link/RadioState.h"
+#include "macros/CommandMacroWin1.h"
+#include "editors/Morse.h"
+#include "platform/Modal.h"
+#include "support/FakeRadio.h"
+#include "support/TestHooks.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
+constexpr double kGoal = 1.05;
+
+struct Measure {
+    QString name;
+    bool done = false;        // the transfer did what it was asked
+    int commands = 0;
+    qint64 bytesOut = 0;
+    qint64 bytesIn = 0;
+    double spanMs = 0;
+    double floorMs = 0;
+    double ratio() const { return floorMs > 0 ? spanMs / floorMs : 0; }
+};
+
+// The length of the test radio's reply to command ("EW" answers with its
+// first eight characters and ";"; asking the model would write again).
+qsizetype ReplyLength(FakeRadio &radio, const QByteArray &command)
+{
+    if (command.startsWith("EW"))
+        return 9;
+    return radio.answer(command).size();
+}
+
+// The line time and the wire floor of the commands the radio received from
+// index first on (with their replies).
+void Account(FakeRadio &radio, qsizetype first, Measure &m)
+{
+    const QList<FakeRadio::Command> log = radio.received().mid(first);
+    m.commands = int(log.size());
+    if (log.isEmpty())
+        return;
+    // A command is logged when its last byte has arrived; its first went out
+    // its length in byte times before. Each reply follows its command.
+    const double start = double(log.first().atMs) - double(log.first().text.size()) * kByteMs;
+    double end = start;
+    for (const FakeRadio::Command &command : log) {
+        const qsizetype reply = ReplyLength(radio, command.text);
+        m.bytesOut += command.text.size();
+        m.bytesIn += reply;
+        end = qMax(end, double(command.atMs) + double(reply) * kByteMs);
+    }
+    if (qEnvironmentVariableIsSet("ZP4_BENCH_GAPS")) {
+        double previousEnd = start;
+        for (const FakeRadio::Command &command : log) {
+            const double begin = double(command.atMs) - double(command.text.size()) * kByteMs;
+            std::printf("  %-24s gap %6.1f ms\n", command.text.left(24).constData(), begin - previousEnd);
+            previousEnd = double(command.atMs) + double(ReplyLength(radio, command.text)) * kByteMs;
+        }
+    }
+    m.spanMs = end - start;
+    m.floorMs = double(m.bytesOut + m.bytesIn) * kByteMs;
+}
+
+int CountStarting(const QList<FakeRadio::Command> &log, const QByteArray &prefix)
+{
+    int n = 0;
+    for (const FakeRadio::Command &command : log)
+        n += command.text.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+bool CWReadDone(CWMemoryEditClass *editor)
+{
+    return editor && !editor->Busy() && !editor->StartTimer->isActive() && !editor->m_fReading;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestHooks::Recorder &recorder = TestHooks::install();
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    Globals::reset();
+    Morse::initMorse();
+
+    FakeRadio radio;
+    radio.setLineRate(true);
+    radio.setSerial("00815");
+    radio.fillPattern();
+    radio.setReply("XQ;", "XQ0;");
+    if (!radio.startPty()) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        return 2;
+    }
+    Window1Class *window = Window1();
+    window->mStartup = false;
+    Globals::m_Networked = false;
+    window->DataIO1->SerialPort = radio.slavePath();
+    if (!window->DataIO1->Open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(radio.slavePath()));
+        return 2;
+    }
+    if (!RadioState::Refresh(0)) {
+        std::fprintf(stderr, "the test radio was not found in its main firmware\n");
+        return 2;
+    }
+    std::printf("Exchanges with the test radio at 9600 baud (both directions) over %s\n",
+                qPrintable(radio.slavePath()));
+    std::fflush(stdout);
+
+    // Each transfer runs kRuns times from the same starting point; the best
+    // run counts (the others show what a busy machine adds).
+    constexpr int kRuns = 3;
+    QList<Measure> results;
+    const auto bench = [&](const QString &name, const std::function<void()> &setUp,
+                           const std::function<bool(qsizetype &first)> &transfer) {
+        Measure best;
+        QStringList ratios;
+        for (int n = 0; n < kRuns; ++n) {
+            Measure m;
+            m.name = name;
+            setUp();
+            radio.clearLog();
+            TestHooks::install();
+            qsizetype first = 0;
+            m.done = transfer(first) && recorder.boxes.isEmpty();
+            Account(radio, first, m);
+            ratios << QString::number(m.ratio(), 'f', 3);
+            if (n == 0 || (m.done && (!best.done || m.ratio() < best.ratio())))
+                best = m;
+        }
+        results << best;
+        std::printf("%-34s %4d commands, %5lld bytes: %7.1f ms, floor %7.1f ms = %.3f x  (runs: %s)%s\n",
+                    qPrintable(name), best.commands, static_cast<long long>(best.bytesOut + best.bytesIn),
+                    best.spanMs, best.floorMs, best.ratio(), qPrintable(ratios.join(QStringLiteral(", "))),
+                    best.done ? "" : "  FAILED");
+        std::fflush(stdout);
+    };
+
+    // --- CW memories: the read as the editor opens; a save of 123 one-byte
+    // writes (three memories of 40 characters, one of 2 and its terminator)
+    // into memories that hold nothing but their terminator.
+    const auto emptyMemories = [&] {
+        for (int a = 0; a < 240; ++a)
+            radio.setEeprom(3, a, a % 40 == 39 ? Morse::kTerminator : 0xFF);
+    };
+    const auto openCW = [&]() -> CWMemoryEditClass * {
+        window->EditCWMemoriesButton->setEnabled(true);
+        window->EditCWMemoriesButton->click();
+        QPointer<CWMemoryEditClass> cw = CWMemoryEditClass::openWindow();
+        if (!cw || !QTest::qWaitFor([&] { return !cw || CWReadDone(cw); }, 30000) || !cw)
+            return nullptr;
+        const bool all = std::all_of(cw->m_memoryRead.begin(), cw->m_memoryRead.end(), [](bool read) { return read; });
+        return all ? cw.data() : nullptr;
+    };
+    const auto closeCW = [] {
+        if (CWMemoryEditClass *cw = CWMemoryEditClass::openWindow())
+            delete cw;
+    };
+    bench(QStringLiteral("CW memory read (6 ER)"), emptyMemories, [&](qsizetype &) {
+        const bool read = openCW() != nullptr;
+        closeCW();
+        return read;
+    });
+    const QStringList texts{QStringLiteral("CQ CQ CQ DE ZP4 ZP4 ZP4 TEST K 5NN 73 AB"),
+                            QStringLiteral("VVV VVV VVV DE ZP4 QRL? QRS PSE 599 TU E"),
+                            QStringLiteral("RST 599 599 NAME OP OP QTH HERE HERE BK"), QStringLiteral("TU")};
+    bench(QStringLiteral("CW memory save (123 one-byte EW)"), emptyMemories, [&](qsizetype &first) {
+        QPointer<CWMemoryEditClass> cw = openCW();
+        if (!cw)
+            return false;
+        first = radio.received().size();
+        for (int i = 0; i < int(texts.size()); ++i)
+            cw->CWmemfield[size_t(i)]->setText(texts.at(i));
+        cw->SaveButton->click();
+        (void)QTest::qWaitFor([&] { return !cw || !cw->Busy(); }, 30000);
+        closeCW();
+        const QList<FakeRadio::Command> log = radio.received().mid(first);
+        bool stored = true;
+        for (int i = 0; i < int(texts.size()); ++i)
+            for (int k = 0; k < int(texts.at(i).size()); ++k)
+                stored = stored && radio.eeprom(3, 40 * i + 39 - k) == Morse::GetMorse(texts.at(i).at(k));
+        return stored && CountStarting(log, "EW") >= 123;
+    });
+
+    // --- the power-on banner: opened (its read is not timed), a new text
+    // saved.
+    const auto oldBanner = [&] {
+        for (int k = 0; k < 16; ++k)
+            radio.setEeprom(3, 240 + k, quint8("OLD BANNER TEXT!"[k]));
+    };
+    bench(QStringLiteral("Banner save"), oldBanner, [&](qsizetype &first) {
+        bool saved = false;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *banner = qobject_cast<BannerWindowClass *>(dialog)) {
+                first = radio.received().size();
+                banner->EditField1->setText(QStringLiteral("HALVEX ZP4"));
+                banner->SaveButton->click();
+                saved = true;
+            }
+            return int(QDialog::Rejected);
+        };
+        window->EditBannerButton->setEnabled(true);
+        window->EditBannerButton->click();
+        return saved && radio.eepromBank(3).mid(240, 10) == QByteArray("HALVEX ZP4");
+    });
+
+    // --- radio macros: the read of macros 1 to 8; a send of eight macros
+    // (each slot in its blocks, read back).
+    window->InvokeMenuCommand(QStringLiteral("EditCommandMacros"));
+    QPointer<CommandMacroWin1Class> macros = CommandMacroWin1();
+    const auto erasedMacros = [&] {
+        for (int bank = 0x75; bank <= 0x78; ++bank)
+            for (int a = 0; a < 256; ++a)
+                radio.setEeprom(bank, a, 0xFF);
+    };
+    bench(QStringLiteral("Radio macro read (16 ER)"), erasedMacros, [&](qsizetype &) {
+        if (!macros)
+            return false;
+        macros->LoadMacrosButton->click();
+        (void)QTest::qWaitFor([&] { return !macros || !macros->Busy(); }, 60000);
+        return CountStarting(radio.received(), "ER") == 16;
+    });
+    bench(QStringLiteral("Radio macro send"), erasedMacros, [&](qsizetype &) {
+        if (!macros)
+            return false;
+        for (int i = 0; i < 8; ++i) {
+            macros->MacroField[size_t(i)]->setText(QStringLiteral("M%1").arg(i + 1));
+            macros->MacroCommand[size_t(i)]->setText(
+                QStringLiteral("CQ CQ DE ZP4 MACRO %1 ").arg(i + 1).repeated(5).left(100));
+        }
+        macros->StoreMacrosButton->click();
+        (void)QTest::qWaitFor([&] { return !macros || !macros->Busy(); }, 60000);
+        return CountStarting(radio.received(), "EW") >= 8;
+    });
+    if (macros)
+        macros->close();
+    QTest::qWait(1);
+
+    // --- the configuration: a save to a new file, then its restore.
+    Globals::m_ConfigFolderPath = home.path();
+    int saves = 0;
+    QString file;
+    bench(QStringLiteral("Configuration save (32 ER)"), [&] { radio.fillPattern(); }, [&](qsizetype &) {
+        file = QDir(home.path()).filePath(QStringLiteral("bench%1.ZP4Config").arg(++saves));
+        Modal::hooks().saveFile = [&](const QString &, const QString &, const QString &) { return file; };
+        return SaveRestoreZP4Config::Save() && QFile::exists(file);
+    });
+    bench(QStringLiteral("Configuration restore"), [&] { radio.fillPattern(); }, [&](qsizetype &) {
+        Modal::hooks().openFile = [&](const QString &, const QString &, const QString &) { return file; };
+        return SaveRestoreZP4Config::Restore();
+    });
+
+    bool met = true;
+    for (const Measure &m : results)
+        met = met && m.done && m.commands > 0 && m.ratio() <= kGoal;
+    std::printf("goal: every transfer within %.2f x its wire floor: %s\n", kGoal, met ? "met" : "NOT MET");
+    delete window;
+    radio.stop();
+    return met ? 0 : 1;
+}
