@@ -2,7 +2,6 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
-#include "config/ConfigTransfer.h"
 #include "dialogs/DialogForm.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"

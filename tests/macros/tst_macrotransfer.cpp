@@ -16,7 +16,6 @@
 #include "support/TestHooks.h"
 #include "support/VirtualClock.h"
 
-#include <QAction>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -556,7 +555,11 @@ private slots:
             radio.setDelayFor("EW", 200);
         else
             radio.setFailCount("ER", 1000);   // "XQ;" is answered, no read ever is
-        WhenReceived quit(radio, send ? "EW7500" : "ER7500", [this] { w->FileQuit()->trigger(); });
+        // Ctrl+Q on the main window, the active window again.
+        WhenReceived quit(radio, send ? "EW7500" : "ER7500", [this] {
+            QApplication::setActiveWindow(w);
+            QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+        });
         if (send)
             editor->StoreMacrosButton->click();
         else
@@ -564,6 +567,7 @@ private slots:
 
         QTRY_COMPARE(rec->quits, QList<int>{0});
         QVERIFY(!w->isVisible());
+        QVERIFY(!w->OperationRunning());
         QVERIFY(editor.isNull() || !editor->isVisible());
         QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
         const QList<QByteArray> commands = radio.commands();
