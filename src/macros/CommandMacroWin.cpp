@@ -59,7 +59,10 @@ CommandMacroWinClass::~CommandMacroWinClass()
         g_window = nullptr;
 }
 
-CommandMacroWinClass::MacroFieldElement::MacroFieldElement(int index, QWidget *parent) : MacroLineEdit(index, parent) {}
+CommandMacroWinClass::MacroFieldElement::MacroFieldElement(int index, QWidget *parent)
+    : MacroLineEdit(index, parent)
+{
+}
 
 CommandMacroWinClass::MacroFieldElement::MacroFieldElement() : MacroLineEdit(0, CommandMacroWin())
 {
