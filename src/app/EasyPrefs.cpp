@@ -155,6 +155,8 @@ bool WritePrefsFile()
         data += OneLine(prefNames.at(i)).toUtf8() + '\n';
         data += OneLine(i < prefItems.size() ? prefItems.at(i) : QString()).toUtf8() + '\n';
     }
+    if (data.size() > maxFileBytes)
+        return false;
     QSaveFile file(prefFile);
     if (!file.open(QIODevice::WriteOnly))
         return false;

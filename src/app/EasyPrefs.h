@@ -33,8 +33,13 @@ QString PreferencesFolder();
 // WritePrefsFile leaves that file alone for the rest of the run.
 void InitPrefFile(const QString &name);
 
-// Far more than any preferences file the program writes.
-constexpr qint64 maxFileBytes = 1024 * 1024;
+// The largest file the store reads, and writes. It is well above the largest
+// file the program makes: the sixteen macro labels and sixteen commands, at
+// most 32,767 characters each (the most a text field of the program takes)
+// and at most 3 bytes a character in UTF-8, come to about 3.1 MB, and the
+// other settings to a few kilobytes. Anything larger is no preferences file
+// of the program's and is not read.
+constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
 // Why the last InitPrefFile could not read the file (a whole sentence for the
 // user); empty when it read it, or found none.
@@ -56,8 +61,9 @@ void SetPrefNumber(const QString &key, qint64 value);
 void SetPrefBoolean(const QString &key, bool value);
 
 // Replaces the file by the current pairs. Returns false (and leaves the
-// previous file as it was) when the file could not be written, or was not
-// read (see InitPrefFile).
+// previous file as it was) when the file could not be written, was not read
+// (see InitPrefFile), or would be larger than maxFileBytes: the program never
+// writes a file that its next start would refuse to read.
 bool WritePrefsFile();
 
 // Text to number the way the store reads numbers (for fields that hold one).

@@ -59,25 +59,58 @@ CommandMacroWinClass::~CommandMacroWinClass()
         g_window = nullptr;
 }
 
+CommandMacroWinClass::MacroFieldElement::MacroFieldElement(int index, QWidget *parent)
+    : MacroLineEdit(index, parent)
+{
+}
+
+CommandMacroWinClass::MacroFieldElement::MacroFieldElement() : MacroLineEdit(0, CommandMacroWin())
+{
+    CommandMacroWinClass *window = CommandMacroWin();
+    window->DesignMacroField(this, 0);
+    show();
+}
+
+CommandMacroWinClass::MacroCommandElement::MacroCommandElement(int index, QWidget *parent)
+    : MacroLineEdit(index, parent)
+{
+}
+
+CommandMacroWinClass::MacroCommandElement::MacroCommandElement() : MacroLineEdit(0, CommandMacroWin())
+{
+    CommandMacroWinClass *window = CommandMacroWin();
+    window->DesignMacroCommand(this, 0);
+    show();
+}
+
+void CommandMacroWinClass::DesignMacroField(MacroLineEdit *field, int row)
+{
+    field->setObjectName(QStringLiteral("MacroField"));
+    field->setGeometry(20, kFirstRowTop + kRowStep * row, 80, 22);
+    field->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroField_KeyDown(f, e); };
+    field->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroField_MouseDown(f, e); };
+}
+
+void CommandMacroWinClass::DesignMacroCommand(MacroLineEdit *field, int row)
+{
+    field->setObjectName(QStringLiteral("MacroCommand"));
+    field->setGeometry(129, kFirstRowTop + kRowStep * row, 445, 22);
+    field->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroCommand_MouseDown(f, e); };
+    field->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroCommand_KeyDown(f, e); };
+}
+
 void CommandMacroWinClass::CreateControls()
 {
     StaticText1 = Heading(this, "StaticText1", QStringLiteral("Button Label"), 20, 14, 89);
     StaticText2 = Heading(this, "StaticText2", QStringLiteral("Text to Send"), 129, 14, 133);
     QWidget *previous = nullptr;
     for (int i = 0; i < kRows; ++i) {
-        const int top = kFirstRowTop + kRowStep * i;
-        auto *label = new MacroLineEdit(i, this);
-        label->setObjectName(QStringLiteral("MacroField"));
-        label->setGeometry(20, top, 80, 22);
-        label->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroField_KeyDown(f, e); };
-        label->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroField_MouseDown(f, e); };
+        auto *label = new MacroFieldElement(i, this);
+        DesignMacroField(label, i);
         MacroField[size_t(i)] = label;
 
-        auto *command = new MacroLineEdit(i, this);
-        command->setObjectName(QStringLiteral("MacroCommand"));
-        command->setGeometry(129, top, 445, 22);
-        command->MouseDown = [this](MacroLineEdit *f, QMouseEvent *e) { return MacroCommand_MouseDown(f, e); };
-        command->KeyDown = [this](MacroLineEdit *f, QKeyEvent *e) { return MacroCommand_KeyDown(f, e); };
+        auto *command = new MacroCommandElement(i, this);
+        DesignMacroCommand(command, i);
         MacroCommand[size_t(i)] = command;
 
         if (previous)

@@ -30,6 +30,23 @@ public:
     CommandMacroWinClass();
     ~CommandMacroWinClass() override;
 
+    // The elements of the two control arrays, one class for each array. The
+    // form builds every element with its index. Built without one, an element
+    // takes element 0's design in the list editor (the open one, or a new
+    // one): its place, its name and the window's handlers of its array, and
+    // the index 0. Nothing in the program builds an element that way, and
+    // the window's arrays keep the sixteen elements of its form.
+    class MacroFieldElement : public MacroLineEdit {
+    public:
+        MacroFieldElement();
+        MacroFieldElement(int index, QWidget *parent);
+    };
+    class MacroCommandElement : public MacroLineEdit {
+    public:
+        MacroCommandElement();
+        MacroCommandElement(int index, QWidget *parent);
+    };
+
     // ---- controls, in the order the form creates them ----
     QLabel *StaticText1 = nullptr;   // "Button Label"
     QLabel *StaticText2 = nullptr;   // "Text to Send"
@@ -65,6 +82,9 @@ protected:
 
 private:
     void CreateControls();
+    // The design of row's element of each array: name, place and handlers.
+    void DesignMacroField(MacroLineEdit *field, int row);
+    void DesignMacroCommand(MacroLineEdit *field, int row);
     // The mode's label and command lists of the main window.
     std::pair<QStringList *, QStringList *> Lists() const;
 

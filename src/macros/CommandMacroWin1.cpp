@@ -2,7 +2,6 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
-#include "config/ConfigTransfer.h"
 #include "dialogs/DialogForm.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
@@ -84,8 +83,6 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-int CommandMacroWin1Class::s_polls = 101;
-
 CommandMacroWin1Class::CommandMacroWin1Class()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinimizeButtonHint)
@@ -95,7 +92,9 @@ CommandMacroWin1Class::CommandMacroWin1Class()
     setWindowTitle(QStringLiteral("Edit Command Tester/ZP4 Macros"));
     setFixedSize(606, 368);
     CreateControls();
+    AddMenuHandlers();
     Event_Open();
+    Window1()->installEventFilter(this);
 }
 
 CommandMacroWin1Class::~CommandMacroWin1Class()
@@ -262,9 +261,34 @@ void CommandMacroWin1Class::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    m_closed = true;
     if (g_window == this)
         g_window = nullptr;
     Event_Close();
+}
+
+bool CommandMacroWin1Class::eventFilter(QObject *watched, QEvent *event)
+{
+    // The main window closes only to end the program (File > Quit comes here
+    // too); while work runs, it waits for that work to return.
+    if (event->type() == QEvent::Close && watched == Window1Class::instance())
+        m_quitRequested = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommandMacroWin1Class::AddMenuHandlers()
+{
+    m_menuHandlers.insert(QStringLiteral("Untitled"), [this] { return Untitled_Action(); });
+}
+
+bool CommandMacroWin1Class::Untitled_Action() { return false; }
+
+bool CommandMacroWin1Class::InvokeMenuCommand(const QString &name, bool *found)
+{
+    const auto it = m_menuHandlers.constFind(name);
+    if (found)
+        *found = it != m_menuHandlers.constEnd();
+    return it != m_menuHandlers.constEnd() ? (*it)() : false;
 }
 
 void CommandMacroWin1Class::keyPressEvent(QKeyEvent *event)
@@ -330,11 +354,11 @@ void CommandMacroWin1Class::SaveButton1_Action()
 
 bool CommandMacroWin1Class::MayStartRadioAction()
 {
-    if (Busy() || Window1()->OperationRunning()) {
+    if (Busy()) {
         Modal::beep();
         return false;
     }
-    return true;
+    return !Window1()->RefusedWhileBusy();
 }
 
 void CommandMacroWin1Class::LoadZP4Macros()
@@ -442,6 +466,7 @@ void CommandMacroWin1Class::StartRequest(bool fWrite)
     const Window1Class::OperationScope operation(Window1());
     m_busy = true;
     m_failed.clear();
+    m_writeProblems = {};
     m_fWriting = fWrite;
     SetUIWaitCues(false);
     if (fWrite) {
@@ -453,7 +478,8 @@ void CommandMacroWin1Class::StartRequest(bool fWrite)
     } else {
         BeginRead(m_rgEditCaption, m_rgEditText);
     }
-    if (self)
+    // A cancelled transfer has closed the window: its controls stay as they are.
+    if (self && !m_closed)
         SetUIWaitCues(true);
 }
 
@@ -523,22 +549,10 @@ void CommandMacroWin1Class::ExitXQH()
 
 QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &command)
 {
-    DataIO *io = Window1()->DataIO1;
-    DataIO::Exchange exchange(io);
-    if (!exchange.held())
-        return {};
-    io->Flush();
-    io->Write(command);
-    Events::doEvents(10);
-    for (int poll = 0; poll < s_polls; ++poll) {
-        if (io->LookAhead().endsWith(';'))
-            return io->ReadAll();
-        if (Events::quitting())
-            break;
-        Events::doEvents(5);
-    }
-    return {};
+    return SaveRestoreZP4Config::SendCommandGetResponse(command);
 }
+
+bool CommandMacroWin1Class::Quitting() const { return m_quitRequested || Events::quitting(); }
 
 QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 count)
 {
@@ -548,14 +562,35 @@ QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 
             MacroSlots::ReplyData(bank, address, count, command, SendCommandGetResponse(command));
         if (!data.isEmpty())
             return data;
-        if (Events::quitting())
+        if (Quitting())
             break;
     }
     return {};
 }
 
+MacroSlots::SlotCheck CommandMacroWin1Class::ReadBack(const QList<MacroSlots::Block> &blocks)
+{
+    QList<QByteArray> readBack;
+    for (const MacroSlots::Block &block : blocks) {
+        if (Quitting())
+            break;
+        readBack << ReadChunk(block.bank, block.address, quint8(block.data.size()));
+    }
+    return MacroSlots::CheckReadBack(blocks, readBack);
+}
+
 void CommandMacroWin1Class::ReportFailures(bool writing)
 {
+    if (Quitting()) {
+        // Nobody is left to read the box: the program ends.
+        m_failed.clear();
+        m_writeProblems = {};
+        return;
+    }
+    if (writing && !m_writeProblems.isEmpty()) {
+        Report(MacroSlots::WriteProblemsMessage(m_writeProblems));
+        m_writeProblems = {};
+    }
     if (m_failed.isEmpty())
         return;
     std::sort(m_failed.begin(), m_failed.end());
@@ -568,15 +603,17 @@ void CommandMacroWin1Class::ReadCaptionByte()
 {
     m_pCurrentState = 3;
     for (int b = 0; b < kRadioRows / 2; ++b) {
-        if (m_fCancelled)
+        if (m_fCancelled || Quitting())
             break;
         for (int k = 0; k < 2; ++k) {
             const int row = 2 * b + k;
+            if (Quitting())
+                break;   // a read leaves nothing half done in the radio
             // A slot is shown only when both of its chunks were read; else
             // its row keeps what it held.
             QByteArray slot;
             for (const MacroSlots::Chunk &chunk : MacroSlots::ReadPlanOf(row)) {
-                const QByteArray data = ReadChunk(chunk.bank, chunk.address, chunk.count);
+                const QByteArray data = Quitting() ? QByteArray() : ReadChunk(chunk.bank, chunk.address, chunk.count);
                 if (data.isEmpty()) {
                     slot.clear();
                     break;
@@ -606,29 +643,33 @@ void CommandMacroWin1Class::WriteCaptionByte()
 {
     m_pCurrentState = 2;
     for (int i = 0; i < kRadioRows; ++i) {
-        if (m_fCancelled)
+        if (m_fCancelled || Quitting())
             break;
         const QByteArray data = MacroSlots::SlotData(MacroField[size_t(i)]->text(), MacroCommand[size_t(i)]->text());
         const QList<MacroSlots::Block> blocks = MacroSlots::WritePlan(i, data);
-        bool written = !blocks.isEmpty();
-        // As in a configuration restore, a write the radio did not answer
-        // (no reply ending in ";") is not written, and nothing more of the
-        // slot goes out after it.
-        for (const MacroSlots::Block &block : blocks) {
-            if (!SaveRestoreZP4Config::EWReplyAnswered(SendCommandGetResponse(MacroSlots::WriteCommand(block)))) {
-                written = false;
-                break;
+        if (blocks.isEmpty()) {
+            m_writeProblems.notWritten.append(i + 1);
+        } else {
+            // Every block of the slot goes out, whatever became of the
+            // replies to the blocks before it (also once a quit is asked):
+            // a lost reply does not mean the radio did not store the block,
+            // and a slot left half written holds half the new macro.
+            for (const MacroSlots::Block &block : blocks)
+                SendCommandGetResponse(MacroSlots::WriteCommand(block));
+            // The read-back decides what the radio holds now.
+            if (!Quitting()) {
+                switch (ReadBack(blocks)) {
+                case MacroSlots::SlotCheck::Written:
+                    break;
+                case MacroSlots::SlotCheck::Differs:
+                    m_writeProblems.differs.append(i + 1);
+                    break;
+                case MacroSlots::SlotCheck::Unchecked:
+                    m_writeProblems.unchecked.append(i + 1);
+                    break;
+                }
             }
         }
-        // Every slot is read back: a macro counts as written only when the
-        // radio holds what was sent.
-        for (const MacroSlots::Block &block : blocks) {
-            if (!written)
-                break;
-            written = ReadChunk(block.bank, block.address, quint8(block.data.size())) == block.data;
-        }
-        if (!written)
-            m_failed.append(i + 1);
         MacroField[size_t(i)]->setEnabled(true);
         MacroCommand[size_t(i)]->setEnabled(true);
     }
@@ -657,7 +698,7 @@ void CommandMacroWin1Class::ResetByteRequest()
 void CommandMacroWin1Class::RetryByte(const std::function<bool()> &attempt)
 {
     while (!attempt()) {
-        if (m_dwcRetry < 10 && !Events::quitting()) {
+        if (m_dwcRetry < 10 && !Quitting()) {
             ++m_dwcRetry;
             continue;
         }
@@ -727,7 +768,7 @@ bool CommandMacroWin1Class::ReadTextByte()
     m_busy = true;
     m_failed.clear();
     m_pCurrentState = 6;
-    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
+    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled && !Quitting()) {
         const int row = int(m_ixMemory);
         if (m_ixChar <= 0 || m_ixChar >= 120) {
             m_ixChar = 0;
@@ -774,6 +815,8 @@ bool CommandMacroWin1Class::WriteTextByte()
     while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
         const int row = int(m_ixMemory);
         if (m_ixChar <= 0 || m_ixChar >= 120) {
+            if (Quitting())
+                break;   // at a row's start: no text is left half written
             m_ixChar = 0;
             rowFailed = false;
             // The text as the block write takes it, with its terminator.

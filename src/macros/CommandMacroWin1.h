@@ -5,6 +5,9 @@
 // in the radio's EEPROM: "Read Macros 1-8 from ZP4" fills rows 1 to 8 from
 // the radio, "Send Macros 1-8 to ZP4" writes them into it.
 //
+// Every command goes through the program's one command exchange with the
+// radio (SaveRestoreZP4Config::SendCommandGetResponse).
+//
 // A transfer is a radio action: it is refused with a beep while another one
 // runs, and holds the main window's operation scope (and the link) until it
 // has ended. It runs inside the button's handler and lets events run while it
@@ -12,21 +15,33 @@
 // the bank or row in progress, then closes the window. The window is never
 // closed under a running transfer.
 //
+// Quitting the program (File > Quit, Ctrl+Q, or closing the main window)
+// during a transfer ends it sooner: a read stops after the exchange in
+// progress, a send after the slot in progress (every block of a slot goes
+// out, never only some of them); nothing is retried, read back or reported
+// from then on, and the program quits as soon as the transfer has returned.
+//
 // A read retries a refused chunk; a macro whose slot cannot be read keeps its
-// row, and the user is told which macros those are. A send reads every slot
-// back and names each macro that was not written (a write the radio did not
-// answer counts as not written). Rows 1 to 8 hold printable
-// ASCII only; a send upper-cases a to z and never writes past a slot.
+// row, and the user is told which macros those are. A send writes every block
+// of a slot whatever became of the replies to the blocks before, then reads
+// the slot back, and the read-back decides: a slot that reads back otherwise
+// than sent may be incomplete in the radio, one that cannot be read back
+// could not be checked; the user is told which macros are which. Rows 1 to 8
+// hold printable ASCII only; a send upper-cases a to z and never writes past
+// a slot.
 //
 // The byte-wise path (ReadTextByte, WriteTextByte: one "LDPR"/"LDPW" command a
 // byte, each write read back) is not reached from any control; it is driven
 // from tests.
 //
 // Only the main window's registered menu command "EditCommandMacros" opens
-// the window (no menu item carries it).
+// the window (no menu item carries it). The window's own menu command
+// "Untitled" is registered too, and does nothing.
 #include "macros/MacroFields.h"
+#include "macros/MacroSlots.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -108,6 +123,19 @@ public:
     void Event_Open();
     void Event_Close();
 
+    // ---- menu commands, bound by item name ----
+    // Registers the window's one command: Untitled_Action for "Untitled".
+    // (The names drop the leading underscore of the usual "_Item_Action"
+    // form: C++ reserves such names.)
+    void AddMenuHandlers();
+    // Does nothing; false: the command is not handled.
+    bool Untitled_Action();
+    // Runs the command registered under an item name; false when none is.
+    bool InvokeMenuCommand(const QString &name, bool *found = nullptr);
+
+    // Whether the program was asked to quit while this window is open.
+    bool QuitRequested() const { return m_quitRequested; }
+
     // ---- read, send and their preparation ----
     void LoadZP4Macros();
     void StoreZP4Macros();
@@ -131,8 +159,8 @@ public:
     void ReadCaptionByte();
     void WriteCaptionByte();
     void ExitXQH();
-    // One exchange: flush, write, 10 ms of events, then up to s_polls polls
-    // 5 ms apart until the input ends in ";". The reply, or empty.
+    // One exchange with the radio, through the program's one command
+    // exchange: the reply, or empty when none came.
     QByteArray SendCommandGetResponse(const QByteArray &command);
 
     // ---- the byte-wise path ----
@@ -148,8 +176,6 @@ public:
     void VerifyWrite() {}
     static bool IsValidZP4Macro(qint64 index) { return index >= 0 && index <= 7; }
 
-    // Polls of one exchange (101; tests lower it to shorten time-outs).
-    static int s_polls;
     // Tries of one "ER" chunk before its macro counts as unreadable.
     static constexpr int kChunkTries = 3;
     static constexpr qint64 kByteError = 0xE2000003;
@@ -158,6 +184,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Watches the main window: its close is the program's quit.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();
@@ -168,6 +196,10 @@ private:
     bool MayStartRadioAction();
     // An "ER" chunk with its retries: the data, or empty when refused.
     QByteArray ReadChunk(quint8 bank, quint8 address, quint8 count);
+    // Reads a written slot back: what its blocks now hold.
+    MacroSlots::SlotCheck ReadBack(const QList<MacroSlots::Block> &blocks);
+    // Whether the transfer must wind up: the program quits.
+    bool Quitting() const;
     void Report(const QString &message);
     // Clears the retries and the error of a one-byte request.
     void ResetByteRequest();
@@ -177,7 +209,11 @@ private:
     void ReportFailures(bool writing);
 
     bool m_busy = false;
+    bool m_quitRequested = false;
+    bool m_closed = false;
     QList<int> m_failed;   // macros (1..8) that failed in the running transfer
+    MacroSlots::WriteProblems m_writeProblems;   // of the running send
+    QHash<QString, std::function<bool()>> m_menuHandlers;
     std::vector<std::pair<QWidget *, QRect>> m_pagePlaces;
 };
 

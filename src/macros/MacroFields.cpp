@@ -1,5 +1,6 @@
 #include "macros/MacroFields.h"
 
+#include "app/EasyPrefs.h"
 #include "macros/MacroSlots.h"
 
 #include <QApplication>
@@ -9,12 +10,18 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+// Sixteen labels and sixteen commands of the longest length, at 3 bytes a
+// character at worst, with room for the other settings, make a preferences
+// file that the next start reads.
+static_assert(2 * 16 * qint64(MacroLineEdit::kLongestText) * 3 + 1024 * 1024 <= EasyPrefs::maxFileBytes);
+
 MacroLineEdit::MacroLineEdit(int index, QWidget *parent) : QLineEdit(parent), m_index(index)
 {
     // Our menu replaces the field's own; drops would bypass the paste filter.
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAcceptDrops(false);
     setFrame(true);
+    setMaxLength(kLongestText);
 }
 
 void MacroLineEdit::setRadioRow(int limit) { m_limit = limit > 0 ? limit : 0; }

@@ -29,6 +29,11 @@ class MacroLineEdit : public QLineEdit {
 public:
     MacroLineEdit(int index, QWidget *parent);
 
+    // The longest text a field holds, however it gets there (a one-line
+    // field's own ceiling). The preferences store reads files that hold all
+    // sixteen labels and commands at this length.
+    static constexpr int kLongestText = 32767;
+
     int index() const { return m_index; }
 
     // Makes the field a radio row's: printable ASCII only, at most limit

@@ -117,6 +117,19 @@ QByteArray ReadBackCommand(const Block &block)
     return SaveRestoreZP4Config::FormatERCommand(block.bank, block.address, quint8(block.data.size()));
 }
 
+SlotCheck CheckReadBack(const QList<Block> &blocks, const QList<QByteArray> &readBack)
+{
+    bool unchecked = false;
+    for (qsizetype n = 0; n < blocks.size(); ++n) {
+        const QByteArray data = readBack.value(n);
+        if (data.isEmpty())
+            unchecked = true;
+        else if (data != blocks.at(n).data)
+            return SlotCheck::Differs;
+    }
+    return unchecked ? SlotCheck::Unchecked : SlotCheck::Written;
+}
+
 QList<Chunk> ReadPlan()
 {
     QList<Chunk> plan;
@@ -188,11 +201,28 @@ QString ReadFailureMessage(const QList<int> &macros)
                : QStringLiteral(" could not be read from the ZP4; their rows were left as they were."));
 }
 
-QString WriteFailureMessage(const QList<int> &macros)
+QString WriteFailureMessage(const QList<int> &macros) { return WriteProblemsMessage({macros, {}, {}}); }
+
+QString WriteProblemsMessage(const WriteProblems &problems)
 {
-    const bool one = macros.size() == 1;
-    return QStringLiteral("Macro Write Error!\n\n") + MacroNames(macros)
-        + (one ? QStringLiteral(" was not written to the ZP4.") : QStringLiteral(" were not written to the ZP4."));
+    QStringList paragraphs;
+    if (const QList<int> &macros = problems.notWritten; !macros.isEmpty())
+        paragraphs << MacroNames(macros)
+                + (macros.size() == 1 ? QStringLiteral(" was not written to the ZP4.")
+                                      : QStringLiteral(" were not written to the ZP4."));
+    if (const QList<int> &macros = problems.differs; !macros.isEmpty())
+        paragraphs << MacroNames(macros)
+                + (macros.size() == 1 ? QStringLiteral(" in the ZP4 does not match what was sent and may be incomplete.")
+                                      : QStringLiteral(" in the ZP4 do not match what was sent and may be incomplete."))
+                + QStringLiteral(" Send the macros again.");
+    if (const QList<int> &macros = problems.unchecked; !macros.isEmpty())
+        paragraphs << MacroNames(macros)
+                + (macros.size() == 1
+                       ? QStringLiteral(" was sent but could not be read back from the ZP4, so it could not be checked.")
+                       : QStringLiteral(" were sent but could not be read back from the ZP4, so they could not be "
+                                        "checked."))
+                + QStringLiteral(" Send the macros again to be sure.");
+    return QStringLiteral("Macro Write Error!\n\n") + paragraphs.join(QStringLiteral("\n\n"));
 }
 
 } // namespace MacroSlots

@@ -80,6 +80,18 @@ QList<Block> WritePlan(int row, const QByteArray &slotData);
 QByteArray WriteCommand(const Block &block);      // the "EW" command
 QByteArray ReadBackCommand(const Block &block);   // the "ER" of the same bytes
 
+// What reading a written slot back shows. The read-back decides, not the
+// replies to the writes: a lost reply says nothing about what the radio
+// stored.
+enum class SlotCheck {
+    Written,     // every block reads back as it was sent
+    Differs,     // a block reads back otherwise: the slot may be incomplete
+    Unchecked,   // a block could not be read back (and none differs)
+};
+// readBack[n] is what reading block n back gave (empty: no valid reply); a
+// block without an entry counts as not read back.
+SlotCheck CheckReadBack(const QList<Block> &blocks, const QList<QByteArray> &readBack);
+
 // --- reading ---
 // One "ER" command of the read: 64 bytes of a bank.
 struct Chunk {
@@ -113,5 +125,15 @@ Macro DecodeSlot(const QByteArray &slot);
 QString MacroNames(const QList<int> &macros);
 QString ReadFailureMessage(const QList<int> &macros);
 QString WriteFailureMessage(const QList<int> &macros);
+
+// The macros of a send that did not end as written, by what is known of them.
+struct WriteProblems {
+    QList<int> notWritten;   // nothing of the macro was sent
+    QList<int> differs;      // read back otherwise than sent: may be incomplete
+    QList<int> unchecked;    // sent, but could not be read back to check it
+    bool isEmpty() const { return notWritten.isEmpty() && differs.isEmpty() && unchecked.isEmpty(); }
+};
+// One box for them all: "Macro Write Error!", then a paragraph for each kind.
+QString WriteProblemsMessage(const WriteProblems &problems);
 
 } // namespace MacroSlots

@@ -1,6 +1,7 @@
 // The preferences store: file format, lookups, conversions, and the two
 // safety rules (atomic rewrite, no line break inside a value).
 #include "app/EasyPrefs.h"
+#include "macros/MacroFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,6 +216,47 @@ private slots:
         QVERIFY(!EasyPrefs::WritePrefsFile());
         QCOMPARE(ReadRaw(name), before);
         QCOMPARE(QDir(home->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The largest file the program makes: sixteen macro labels and sixteen
+    // commands as long as a field takes them, every character three bytes
+    // in UTF-8, beside the other settings. The next start reads it whole.
+    void theLargestFileTheProgramMakesLoads()
+    {
+        Load("First\n1\nNetworkIP\n127.0.0.1\n");
+        EasyPrefs::SetPrefString(QStringLiteral("FolderPath"), QStringLiteral("/home/ham/Halvex/ZP4_Firmware/"));
+        QStringList values;
+        for (int i = 0; i < 32; ++i) {
+            values << QString(MacroLineEdit::kLongestText, QChar(0x4E00 + i));
+            EasyPrefs::SetPrefString(QStringLiteral("Macro%1%2").arg(i % 16 + 1).arg(i < 16 ? "Button" : "Command"),
+                                     values.last());
+        }
+        QVERIFY(EasyPrefs::WritePrefsFile());
+        QVERIFY(ReadRaw().size() > 3 * 1000 * 1000);
+
+        EasyPrefs::reset();
+        EasyPrefs::InitPrefFile(QStringLiteral(".ZP4UtilPrefs"));
+        QCOMPARE(EasyPrefs::loadProblem, QString());
+        QCOMPARE(EasyPrefs::GetPrefString(QStringLiteral("NetworkIP"), QString()), QStringLiteral("127.0.0.1"));
+        QCOMPARE(EasyPrefs::GetPrefString(QStringLiteral("FolderPath"), QString()),
+                 QStringLiteral("/home/ham/Halvex/ZP4_Firmware/"));
+        QCOMPARE(EasyPrefs::GetPrefString(QStringLiteral("Macro1Button"), QString()), values.at(0));
+        QCOMPARE(EasyPrefs::GetPrefString(QStringLiteral("Macro16Command"), QString()), values.at(31));
+    }
+
+    // A file larger than the store reads is never written: the previous
+    // file stays, and the next start reads it.
+    void aFileTooLargeToReadIsNotWritten()
+    {
+        const QByteArray before("Verbose\ntrue\nMystery\n" + QByteArray(1000, 'm') + "\n");
+        Load(before);
+        EasyPrefs::SetPrefString(QStringLiteral("Mystery"), QString(EasyPrefs::maxFileBytes, QLatin1Char('m')));
+        QVERIFY(!EasyPrefs::WritePrefsFile());
+        QCOMPARE(ReadRaw(), before);
+        EasyPrefs::reset();
+        EasyPrefs::InitPrefFile(QStringLiteral(".ZP4UtilPrefs"));
+        QCOMPARE(EasyPrefs::loadProblem, QString());
+        QCOMPARE(EasyPrefs::GetPrefBoolean(QStringLiteral("Verbose"), false), true);
     }
 
     void aRewriteLeavesNoTemporaryFiles()

@@ -4,9 +4,11 @@
 #include "support/TestHooks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace MacroTest {
@@ -29,6 +31,15 @@ QList<Editor *> OpenEditors()
         if (auto *editor = dynamic_cast<Editor *>(window); editor && editor->isVisible())
             list << editor;
     return list;
+}
+
+// Where a test saves the pictures it takes of a window: the folder named by
+// the environment variable ZP4_TEST_PICTURES when it is set (to look at
+// them), else the test's own temporary folder.
+inline QString PicturePath(const QTemporaryDir &own, const QString &name)
+{
+    const QString asked = qEnvironmentVariable("ZP4_TEST_PICTURES");
+    return QDir(asked.isEmpty() ? own.path() : asked).filePath(name);
 }
 
 // The texts (without their titles) of the boxes recorded.

@@ -3,6 +3,7 @@
 #include "connection/ConnectionTestSupport.h"
 #include "connection/RadioOnWindow.h"
 
+#include "app/EasyPrefs.h"
 #include "app/Window1.h"
 #include "dialogs/MessageChoice.h"
 #include "macros/CommandMacroWin.h"
@@ -10,9 +11,13 @@
 #include "support/TestHooks.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 using namespace ConnectionTest;
 using MacroTest::Numbered;
@@ -130,7 +135,6 @@ private slots:
             QCOMPARE(editor->MacroField[size_t(i)]->geometry(), QRect(20, 39 + 26 * i, 80, 22));
             QCOMPARE(editor->MacroCommand[size_t(i)]->geometry(), QRect(129, 39 + 26 * i, 445, 22));
             QCOMPARE(editor->MacroField[size_t(i)]->index(), i);
-            QCOMPARE(editor->MacroCommand[size_t(i)]->maxLength(), 32767);
         }
         // Label, command, next label ..., then Save and Cancel.
         QCOMPARE(editor->MacroField[3]->nextInFocusChain(), editor->MacroCommand[3]);
@@ -433,6 +437,71 @@ private slots:
         QCOMPARE(field->cursorPosition(), 0);
     }
 
+    // An element built without an index takes element 0's design in the
+    // open editor, with the window's handlers of its own array.
+    void elementBuiltWithoutIndex_data()
+    {
+        QTest::addColumn<bool>("commandField");
+        QTest::newRow("MacroField") << false;
+        QTest::newRow("MacroCommand") << true;
+    }
+    void elementBuiltWithoutIndex()
+    {
+        QFETCH(bool, commandField);
+        CommandMacroWinClass *editor = OpenMacros();
+        QVERIFY(Activate(editor));
+        std::unique_ptr<MacroLineEdit> element;
+        if (commandField)
+            element.reset(new CommandMacroWinClass::MacroCommandElement);
+        else
+            element.reset(new CommandMacroWinClass::MacroFieldElement);
+        MacroLineEdit *first = commandField ? editor->MacroCommand[0] : editor->MacroField[0];
+        QCOMPARE(CommandMacroWin(), editor);
+        QCOMPARE(element->parentWidget(), editor);
+        QCOMPARE(element->objectName(), first->objectName());
+        QCOMPARE(element->index(), 0);
+        QCOMPARE(element->geometry(), first->geometry());
+        QVERIFY(element->isVisible());
+        QVERIFY(editor->findChildren<MacroLineEdit *>(first->objectName()).contains(element.get()));
+        // The form's sixteen elements stay the window's rows.
+        QCOMPARE(first->index(), 0);
+        QVERIFY(first != element.get());
+
+        // Its presses reach the window's handler of its array: the menu of
+        // an empty command field offers "Select All", a label field's not.
+        QList<TextEditing::MenuItem> offered;
+        TextEditing::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+            offered = items;
+            return Command::None;
+        });
+        QTest::mouseClick(element.get(), Qt::RightButton);
+        QCOMPARE(offered.size(), 6);
+        QCOMPARE(offered[5].enabled, commandField);
+        // Ctrl keys go to the handler too: Ctrl+Z is consumed.
+        element->setFocus();
+        QTest::keyClicks(element.get(), QStringLiteral("ab"));
+        KeyCtrl(element.get(), Qt::Key_Z);
+        QCOMPARE(element->text(), QStringLiteral("ab"));
+    }
+
+    // A label or a command takes long texts whole, typed or pasted.
+    void longTextsAreTakenWhole()
+    {
+        CommandMacroWinClass *editor = OpenMacros();
+        QVERIFY(Activate(editor));
+        const QString longest(MacroLineEdit::kLongestText, QChar(0x20AC));   // "€", three bytes in UTF-8
+        for (MacroLineEdit *field : {editor->MacroField[3], editor->MacroCommand[3]}) {
+            field->setFocus();
+            field->setText(QString());
+            QApplication::clipboard()->setText(longest);
+            KeyCtrl(field, Qt::Key_V);
+            QCOMPARE(field->text(), longest);
+        }
+        editor->PushButton1->click();
+        QCOMPARE(w->mCommandMacroButtonText.at(3), longest);
+        QCOMPARE(w->mCommandMacroCommandText.at(3), longest);
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("command");
@@ -453,7 +522,10 @@ private slots:
             w->InvokeMenuCommand(command);
         CommandMacroWinClass *editor = CommandMacroWin();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
-        const QString name = QStringLiteral("/tmp/zp4-listeditor-%1.png").arg(QTest::currentDataTag());
+        QTemporaryDir pictures;
+        QVERIFY(pictures.isValid());
+        const QString name =
+            MacroTest::PicturePath(pictures, QStringLiteral("zp4-listeditor-%1.png").arg(QTest::currentDataTag()));
         QVERIFY(editor->grab().save(name));
         // Every text fits its control.
         for (QLabel *label : editor->findChildren<QLabel *>())
@@ -507,6 +579,61 @@ private slots:
         QCOMPARE(desk.pref(QStringLiteral("Macro1Button")), QStringLiteral("VFO A"));
         QCOMPARE(desk.pref(QStringLiteral("Macro1Command")), QStringLiteral("FA;"));
         QCOMPARE(desk.pref(QStringLiteral("Macro2Button")), QStringLiteral("Macro 2"));
+    }
+
+    // Every row filled to its longest with characters of three bytes in
+    // UTF-8 (the largest preferences file the editor can make): the next
+    // start reads the file back, settings and macros alike.
+    void longestTextsComeBackAtTheNextStart()
+    {
+        FakeRadio radio;
+        QVERIFY(radio.startPty());
+        Desk desk;
+        desk.ports = {PortOf(radio)};
+        const QString folder = desk.home.filePath(QStringLiteral("firmware/"));
+        QVERIFY(QDir().mkpath(folder));
+        desk.writeAcceptedPrefs({"PortName", PortOf(radio).name, "FolderPath", folder, "NetworkIP", "127.0.0.1"});
+        Window1Class *w = desk.start();
+        QVERIFY(IsOpen(w));
+        QCOMPARE(Globals::m_FolderPath, folder);
+
+        w->EditMacrosButton->click();
+        CommandMacroWinClass *editor = CommandMacroWin();
+        QVERIFY(Activate(editor));
+        QStringList labels, commands;
+        for (int i = 0; i < 16; ++i) {
+            // Pasted past the field's end: the field takes what it takes.
+            const QChar mark(0x4E00 + i);   // three bytes in UTF-8
+            QApplication::clipboard()->setText(QString(MacroLineEdit::kLongestText + 10, mark));
+            for (MacroLineEdit *field : {editor->MacroField[size_t(i)], editor->MacroCommand[size_t(i)]}) {
+                field->setFocus();
+                KeyCtrl(field, Qt::Key_A);
+                KeyCtrl(field, Qt::Key_V);
+                QVERIFY(field->text().size() >= 1000);
+            }
+            labels << editor->MacroField[size_t(i)]->text();
+            commands << editor->MacroCommand[size_t(i)]->text();
+        }
+        editor->PushButton1->click();
+        w->close();
+        QVERIFY(QFileInfo(desk.prefsPath()).size() > 3 * 1000 * 1000);
+
+        // The next start.
+        delete Window1Class::instance();
+        const QString help = Globals::appHelpFolder;
+        Globals::reset();
+        Globals::appHelpFolder = help;
+        EasyPrefs::reset();
+        w = desk.start();
+        QCOMPARE(EasyPrefs::loadProblem, QString());
+        QVERIFY2(desk.boxTexts().isEmpty(), qPrintable(desk.boxTexts().join(QLatin1Char('/'))));
+        QVERIFY(IsOpen(w));
+        QCOMPARE(w->m_PortName, PortOf(radio).name);
+        QCOMPARE(Globals::m_FolderPath, folder);
+        QCOMPARE(Globals::m_IP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->mCommandMacroButtonText, labels);
+        QCOMPARE(w->mCommandMacroCommandText, commands);
+        QCOMPARE(w->CommandMacroButton[15]->text(), labels.at(15));
     }
 };
 

@@ -105,6 +105,26 @@ private slots:
         QCOMPARE(Open()->MacroField[0]->text(), QStringLiteral("Macro 1"));
     }
 
+    // The window's own menu command "Untitled" is registered, and does
+    // nothing: the command is not handled and nothing changes.
+    void untitledMenuCommandDoesNothing()
+    {
+        CommandMacroWin1Class *editor = Open();
+        QVERIFY(editor);
+        editor->MacroField[0]->setText(QStringLiteral("edited"));
+        bool found = false;
+        QCOMPARE(editor->InvokeMenuCommand(QStringLiteral("Untitled"), &found), false);
+        QVERIFY(found);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("edited"));
+        QCOMPARE(w->mCommandMacroButtonText.at(0), QStringLiteral("Macro 1"));
+        QVERIFY(rec->boxes.isEmpty() && rec->beeps == 0);
+        // It is the window's only command.
+        QCOMPARE(editor->InvokeMenuCommand(QStringLiteral("EditCommandMacros"), &found), false);
+        QVERIFY(!found);
+        QCOMPARE(OpenEditors().size(), 1);
+    }
+
     void formPlacesEveryControl_data()
     {
         QTest::addColumn<QString>("name");
@@ -455,7 +475,10 @@ private slots:
         if (busy)
             editor->SetUIWaitCues(false);
         QTest::qWait(20);
-        QVERIFY(editor->grab().save(QStringLiteral("/tmp/zp4-radiomacros-%1.png").arg(QTest::currentDataTag())));
+        QTemporaryDir pictures;
+        QVERIFY(pictures.isValid());
+        QVERIFY(editor->grab().save(
+            MacroTest::PicturePath(pictures, QStringLiteral("zp4-radiomacros-%1.png").arg(QTest::currentDataTag()))));
         for (QLabel *label : editor->findChildren<QLabel *>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->objectName()));

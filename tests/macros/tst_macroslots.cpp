@@ -245,6 +245,40 @@ private slots:
                  QStringLiteral("Macro Read Error!\n\nMacros 3 and 4 could not be read from the ZP4; their rows were "
                                 "left as they were."));
         QCOMPARE(WriteFailureMessage({2}), QStringLiteral("Macro Write Error!\n\nMacro 2 was not written to the ZP4."));
+        // A send's box says of each macro what is known: that its slot reads
+        // back otherwise (it may be incomplete), or that it could not be
+        // checked; never that it was not written when it was sent.
+        QCOMPARE(WriteProblemsMessage({{}, {3}, {}}),
+                 QStringLiteral("Macro Write Error!\n\nMacro 3 in the ZP4 does not match what was sent and may be "
+                                "incomplete. Send the macros again."));
+        QCOMPARE(WriteProblemsMessage({{}, {}, {5, 6}}),
+                 QStringLiteral("Macro Write Error!\n\nMacros 5 and 6 were sent but could not be read back from the "
+                                "ZP4, so they could not be checked. Send the macros again to be sure."));
+        QCOMPARE(WriteProblemsMessage({{}, {1, 2}, {7}}),
+                 QStringLiteral("Macro Write Error!\n\nMacros 1 and 2 in the ZP4 do not match what was sent and may "
+                                "be incomplete. Send the macros again.\n\nMacro 7 was sent but could not be read back "
+                                "from the ZP4, so it could not be checked. Send the macros again to be sure."));
+    }
+
+    // What a slot's read-back says: a block that reads back otherwise
+    // outweighs one that could not be read.
+    void readBackDecides_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("readBack");
+        QTest::addColumn<int>("check");
+        QTest::newRow("both as sent") << QList<QByteArray>{"AB", "C"} << int(SlotCheck::Written);
+        QTest::newRow("second differs") << QList<QByteArray>{"AB", "D"} << int(SlotCheck::Differs);
+        QTest::newRow("first differs") << QList<QByteArray>{"AX", "C"} << int(SlotCheck::Differs);
+        QTest::newRow("second unread") << QList<QByteArray>{"AB", ""} << int(SlotCheck::Unchecked);
+        QTest::newRow("first unread, second differs") << QList<QByteArray>{"", "D"} << int(SlotCheck::Differs);
+        QTest::newRow("read-back stopped after the first") << QList<QByteArray>{"AB"} << int(SlotCheck::Unchecked);
+    }
+    void readBackDecides()
+    {
+        QFETCH(QList<QByteArray>, readBack);
+        QFETCH(int, check);
+        const QList<Block> blocks{{0x75, 0, "AB"}, {0x75, 64, "C"}};
+        QCOMPARE(int(CheckReadBack(blocks, readBack)), check);
     }
 
     // The byte-wise path uses PromIO's one-byte commands: every byte of

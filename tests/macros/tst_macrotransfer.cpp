@@ -1,7 +1,7 @@
 // The radio macro editor against the test radio: the read of macros 1 to 8,
 // the send with its read-back, what the user is told when a bank cannot be
-// read or a slot was not written, cancelling and closing mid-transfer, and
-// the byte-wise path.
+// read or a slot does not read back as sent, cancelling, closing and quitting
+// mid-transfer, and the byte-wise path.
 #include "connection/ConnectionTestSupport.h"
 #include "connection/RadioOnWindow.h"
 
@@ -14,6 +14,7 @@
 #include "support/ByteCommandRadio.h"
 #include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
+#include "support/VirtualClock.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,9 @@ using namespace ConnectionTest;
 using MacroTest::Numbered;
 
 namespace {
+
+// How the radio fails the first send of macro 3 (see sendLetsTheReadBackDecide).
+enum SendFault { ReplyLost, BlockDropped, AnsweredNotStored, ReadBackRefused };
 
 // Puts a slot's bytes into the radio (the rest of the slot stays as it is).
 void PutSlot(FakeRadio &radio, int row, const QByteArray &bytes)
@@ -99,7 +103,6 @@ private slots:
     void init()
     {
         rec = &TestHooks::install();
-        CommandMacroWin1Class::s_polls = 101;
         w->mCommandMacroButtonText = Numbered(QStringLiteral("Macro %1"));
         w->mCommandMacroCommandText = Numbered(QStringLiteral("C%1;"));
         w->TabPanel1->setCurrentIndex(3);
@@ -116,7 +119,6 @@ private slots:
             editor->close();
         QTest::qWait(1);
         link.close(w);
-        CommandMacroWin1Class::s_polls = 101;
     }
     void cleanupTestCase() { delete Window1Class::instance(); }
 
@@ -230,9 +232,8 @@ private slots:
         PutSlot(*link.radio, 4, QByteArray("FIVE   \0f5;\0", 12));
         w->mCommandMacroButtonText[2] = QStringLiteral("Mine 3");
         w->mCommandMacroCommandText[2] = QStringLiteral("MY3;");
-        // Bank 0x76 never answers; chunk 1 of bank 0x75 is refused once.
-        CommandMacroWin1Class::s_polls = 80;
-        link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries);
+        // Bank 0x76 never answers soundly; chunk 1 of bank 0x75 is refused once.
+        link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
         link.radio->setFailCount("ER754040", 1, FakeRadio::Failure::Garbled);
         CommandMacroWin1Class *editor = Open();
         editor->LoadMacrosButton->click();
@@ -261,59 +262,122 @@ private slots:
     {
         link.radio->setMode(FakeRadio::Mode::Silent);
         link.radio->clearReplies();
-        CommandMacroWin1Class::s_polls = 8;
         CommandMacroWin1Class *editor = Open();
-        editor->LoadMacrosButton->click();
+        {
+            VirtualClock clock;   // every exchange times out at once
+            editor->LoadMacrosButton->click();
+        }
         QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({1, 2, 3, 4, 5, 6, 7, 8})});
         for (int i = 0; i < 8; ++i)
             QCOMPARE(editor->MacroField[size_t(i)]->text(), QStringLiteral("Macro %1").arg(i + 1));
+        // Each slot's first chunk was asked its tries, then the slot given up.
+        QVERIFY(link.radio->waitForCommands(1 + 8 * CommandMacroWin1Class::kChunkTries, 2000));
+        QTest::qWait(20);
+        QCOMPARE(link.radio->commands().size(), 1 + 8 * CommandMacroWin1Class::kChunkTries);
         // No reply to "XQ;": the next transfer asks again.
         QVERIFY(editor->m_strXQMode.isEmpty());
         link.radio->clearLog();
-        editor->LoadMacrosButton->click();
+        {
+            VirtualClock clock;
+            editor->LoadMacrosButton->click();
+        }
         QCOMPARE(link.radio->commands().first(), QByteArray("XQ;"));
     }
 
-    void slotNotWrittenIsReported()
+    // Macro 3 of 100 characters is written in two blocks, 0x76/0x00 and
+    // 0x76/0x40. Whatever becomes of the first, both go out and are read
+    // back, and the read-back alone decides what the user is told.
+    void sendLetsTheReadBackDecide_data()
     {
-        // The radio drops the writes to bank 0x77 (macros 5 and 6).
-        CommandMacroWin1Class::s_polls = 80;
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("told");      // what the box says of macro 3; empty: no box
+        QTest::addColumn<bool>("newInRadio");   // the radio holds the new macro 3 whole
+        QTest::newRow("first block stored, its reply lost") << int(ReplyLost) << QString() << true;
+        QTest::newRow("first block dropped without a reply")
+            << int(BlockDropped) << QStringLiteral("Macro 3 in the ZP4 does not match what was sent and may be "
+                                                   "incomplete. Send the macros again.")
+            << false;
+        QTest::newRow("second block answered but not stored")
+            << int(AnsweredNotStored)
+            << QStringLiteral("Macro 3 in the ZP4 does not match what was sent and may be incomplete.") << false;
+        QTest::newRow("read-back refused")
+            << int(ReadBackRefused)
+            << QStringLiteral("Macro 3 was sent but could not be read back from the ZP4, so it could not be checked.")
+            << true;
+    }
+    void sendLetsTheReadBackDecide()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, told);
+        QFETCH(bool, newInRadio);
+        FakeRadio &radio = *link.radio;
+        auto once = std::make_shared<std::atomic<bool>>(true);
+        switch (fault) {
+        case ReplyLost:
+            // The radio stores the block but its reply never arrives.
+            radio.setCommandHook([&radio, once](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW7600") || !once->exchange(false))
+                    return std::nullopt;
+                const int count = HexDigits::pair(command, 6);
+                for (int i = 0; i < count; ++i)
+                    radio.setEeprom(0x76, i, quint8(HexDigits::pair(command, 8 + 2 * i)));
+                return QByteArray();
+            });
+            break;
+        case BlockDropped:
+            radio.setFailCount("EW7600", 1);
+            break;
+        case AnsweredNotStored:
+            radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW7640"))
+                    return std::nullopt;
+                return command.left(8) + ';';
+            });
+            break;
+        case ReadBackRefused:
+            radio.setFailCount("ER7600", CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
+            break;
+        }
+        CommandMacroWin1Class *editor = Open();
+        editor->MacroCommand[2]->setText(QString(100, QLatin1Char('x')));
+        editor->StoreMacrosButton->click();
+        radio.setCommandHook(nullptr);
+
+        const QList<QByteArray> commands = radio.commands();
+        QCOMPARE(Starting(commands, "EW7600").size(), 1);
+        QCOMPARE(Starting(commands, "EW7640").size(), 1);
+        QVERIFY(!Starting(commands, "ER760040").isEmpty());
+        QVERIFY(!Starting(commands, "ER76402D").isEmpty());
+        // The macros after it went out as well.
+        QCOMPARE(Starting(commands, "EW7880").size(), 1);
+
+        const QByteArray sent = QByteArray("MACRO 3\0", 8) + QByteArray(100, 'X') + '\0';
+        QCOMPARE(SlotIn(radio, 2, sent.size()) == sent, newInRadio);
+        if (told.isEmpty()) {
+            QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
+        } else {
+            QCOMPARE(BoxTexts().size(), 1);
+            const QString box = BoxTexts().first();
+            QVERIFY2(box.startsWith(QStringLiteral("Macro Write Error!")) && box.contains(told), qPrintable(box));
+            QVERIFY2(!box.contains(QStringLiteral("not written")), qPrintable(box));
+            QVERIFY2(!box.contains(QStringLiteral("Macro 4")) && !box.contains(QStringLiteral("Macros")),
+                     qPrintable(box));
+        }
+    }
+
+    void writesDroppedInOneBankAreReported()
+    {
+        // The radio drops the writes to bank 0x77 (macros 5 and 6) unanswered.
         link.radio->setFailCount("EW77", 2);
         CommandMacroWin1Class *editor = Open();
         editor->StoreMacrosButton->click();
-        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({5, 6})});
+        QCOMPARE(BoxTexts().size(), 1);
+        QVERIFY2(BoxTexts().first().contains(
+                     QStringLiteral("Macros 5 and 6 in the ZP4 do not match what was sent and may be incomplete.")),
+                 qPrintable(BoxTexts().first()));
         QCOMPARE(SlotIn(*link.radio, 3, 8), QByteArray("MACRO 4\0", 8));
         QCOMPARE(SlotIn(*link.radio, 4, 8), QByteArray(8, '\xFF'));
         QCOMPARE(SlotIn(*link.radio, 6, 8), QByteArray("MACRO 7\0", 8));
-    }
-
-    void unansweredWriteIsNotWritten()
-    {
-        // The radio stores the writes to bank 0x76 (macros 3 and 4) but does
-        // not answer them: as in a configuration restore, such a write does
-        // not count, and nothing more of its slot goes out.
-        CommandMacroWin1Class::s_polls = 80;
-        FakeRadio &radio = *link.radio;
-        radio.setCommandHook([&radio](const QByteArray &command) -> std::optional<QByteArray> {
-            if (!command.startsWith("EW76"))
-                return std::nullopt;
-            const int bank = HexDigits::pair(command, 2);
-            const int address = HexDigits::pair(command, 4);
-            const int count = HexDigits::pair(command, 6);
-            for (int i = 0; i < count; ++i)
-                radio.setEeprom(bank, address + i, quint8(HexDigits::pair(command, 8 + 2 * i)));
-            return QByteArray();
-        });
-        CommandMacroWin1Class *editor = Open();
-        editor->MacroCommand[2]->setText(QString(100, QLatin1Char('x')));   // two blocks
-        editor->StoreMacrosButton->click();
-        radio.setCommandHook(nullptr);
-        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({3, 4})});
-        QCOMPARE(Starting(radio.commands(), "EW7600").size(), 1);
-        QVERIFY(Starting(radio.commands(), "EW7640").isEmpty());
-        QVERIFY(Starting(radio.commands(), "ER76").isEmpty());
-        QCOMPARE(SlotIn(radio, 1, 8), QByteArray("MACRO 2\0", 8));
-        QCOMPARE(SlotIn(radio, 4, 8), QByteArray("MACRO 5\0", 8));
     }
 
     void cancelDuringSendStopsBeforeTheNextRow()
@@ -424,7 +488,6 @@ private slots:
     {
         ByteCommandRadio bytes(*link.radio);
         bytes.refuseWrites(0x78, 137);
-        CommandMacroWin1Class::s_polls = 80;
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
         editor->m_ixMemory = 7;
@@ -455,16 +518,74 @@ private slots:
         QCOMPARE(editor->MacroCommand[7]->text(), QString());
 
         // A byte that never answers: the row keeps its text, and the user is told.
-        CommandMacroWin1Class::s_polls = 8;
         editor->MacroCommand[7]->setText(QStringLiteral("mine"));
         link.radio->clearLog();
         bytes.failReads(11);
         editor->m_ixMemory = 7;
-        QVERIFY(editor->ReadTextByte());
+        {
+            VirtualClock clock;   // the eleven silent tries need no real time
+            QVERIFY(editor->ReadTextByte());
+        }
+        QVERIFY(link.radio->waitForCommands(11, 2000));
+        QTest::qWait(20);
         QCOMPARE(link.radio->commands().size(), 11);
         QCOMPARE(editor->m_dwErrorCode, CommandMacroWin1Class::kByteError);
         QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("mine"));
         QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({8})});
+    }
+
+    // Last: each row ends the program, then builds a new main window.
+    // File > Quit (Ctrl+Q) during a transfer ends it at once: a read after
+    // the exchange in progress, a send after both blocks of its slot. No
+    // retry, no read-back and no box come after the quit, and the program
+    // quits as soon as the transfer has returned.
+    void quitEndsTheTransferSoon_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("read from a silent radio") << false;
+        QTest::newRow("send of a two-block slot") << true;
+    }
+    void quitEndsTheTransferSoon()
+    {
+        QFETCH(bool, send);
+        FakeRadio &radio = *link.radio;
+        QPointer<CommandMacroWin1Class> editor = Open();
+        editor->MacroCommand[0]->setText(QString(100, QLatin1Char('q')));   // macro 1: two blocks
+        if (send)
+            radio.setDelayFor("EW", 200);
+        else
+            radio.setFailCount("ER", 1000);   // "XQ;" is answered, no read ever is
+        // Ctrl+Q on the main window, the active window again.
+        WhenReceived quit(radio, send ? "EW7500" : "ER7500", [this] {
+            QApplication::setActiveWindow(w);
+            QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+        });
+        if (send)
+            editor->StoreMacrosButton->click();
+        else
+            editor->LoadMacrosButton->click();
+
+        QTRY_COMPARE(rec->quits, QList<int>{0});
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->OperationRunning());
+        QVERIFY(editor.isNull() || !editor->isVisible());
+        QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
+        const QList<QByteArray> commands = radio.commands();
+        if (send) {
+            const QList<QByteArray> writes = Starting(commands, "EW");
+            QCOMPARE(writes.size(), 2);
+            QVERIFY(writes.at(0).startsWith("EW750040") && writes.at(1).startsWith("EW75402D"));
+            QVERIFY(Starting(commands, "ER").isEmpty());
+            const QByteArray sent = QByteArray("MACRO 1\0", 8) + QByteArray(100, 'Q') + '\0';
+            QCOMPARE(SlotIn(radio, 0, sent.size()), sent);
+        } else {
+            QCOMPARE(Starting(commands, "ER"), QList<QByteArray>{"ER7500404B;"});
+        }
+
+        link.close(w);
+        delete w;
+        w = ReadyWindow();
+        QVERIFY(Activate(w));
     }
 };
 
