@@ -395,8 +395,10 @@ void CWMemoryEditClass::ReportUnread()
     else
         text = memoryList(inverted(m_memoryRead)) + QStringLiteral(" could not be read from the ZP4.");
     const QString kept = QStringLiteral("What could not be read stays as it is in the radio: Save does not write it.");
-    // The window keeps saying it after the box has gone.
-    UnreadNote->setText(text + QLatin1Char(' ') + kept);
+    // The window keeps saying it after the box has gone (with nothing read,
+    // Save stays off and there is nothing more to say).
+    const bool anyRead = std::any_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; });
+    UnreadNote->setText(anyRead ? text + QLatin1Char(' ') + kept : text);
     UnreadNote->show();
     Modal::messageBox(this, kTitle, text + QLatin1Char('\n') + kept, QMessageBox::Warning);
 }

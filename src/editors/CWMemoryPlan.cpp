@@ -60,17 +60,6 @@ bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flag
     return false;
 }
 
-MemoryBytes EncodeText(const QString &text)
-{
-    MemoryBytes bytes{};
-    const int n = int(qMin<qsizetype>(text.size(), kMemoryBytes));
-    for (int k = 0; k < n; ++k)
-        bytes[size_t(k)] = Morse::GetMorse(text.at(k));
-    if (n < kMemoryBytes)
-        bytes[size_t(n)] = Morse::kTerminator;
-    return bytes;
-}
-
 QByteArray ByteWrite::command() const
 {
     return SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(address), 1, QByteArray(1, char(value)));

@@ -49,10 +49,6 @@ bool MemoryChanged(const QString &original, const QString &current);
 // Whether a memory that was read has changed.
 bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read);
 
-// The bytes that store text as a memory: its codes, then the terminator
-// when it is shorter than 40 characters, zeros after it.
-MemoryBytes EncodeText(const QString &text);
-
 struct ByteWrite {
     int memory = 0;
     int address = 0;

@@ -284,6 +284,7 @@ private slots:
         QVERIFY(bench.boxes().first().contains(QStringLiteral("not running its main firmware")));
         QVERIFY(editor->UnreadNote->isVisible());
         QVERIFY(editor->UnreadNote->text().contains(QStringLiteral("not running its main firmware")));
+        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-not-main"));
         QVERIFY2(LabelFit::problem(editor->UnreadNote).isEmpty(), qPrintable(LabelFit::problem(editor->UnreadNote)));
         // Escape with nothing to lose closes at once.
         QTest::keyClick(editor, Qt::Key_Escape);

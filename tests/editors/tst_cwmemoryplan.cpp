@@ -43,6 +43,9 @@ MemoryBytes memoryBytes(const QByteArray &textOrder)
     return bytes;
 }
 
+// The bytes a memory holding text returns to a read.
+MemoryBytes encoded(const QString &text) { return memoryBytes(codes(text.toLatin1())); }
+
 } // namespace
 
 class TestCWMemoryPlan : public QObject {
@@ -220,8 +223,8 @@ private slots:
         for (const QString &stored : texts) {
             for (const QString &current : texts) {
                 std::array<MemoryBytes, kMemories> bytes{};
-                bytes.fill(EncodeText(QString()));
-                bytes[2] = EncodeText(stored);
+                bytes.fill(encoded(QString()));
+                bytes[2] = encoded(stored);
                 Texts originals, currents;
                 for (int i = 0; i < kMemories; ++i)
                     originals[size_t(i)] = MemoryText(bytes[size_t(i)]);
@@ -245,7 +248,7 @@ private slots:
     void tooLongWritesNothing()
     {
         std::array<MemoryBytes, kMemories> bytes{};
-        bytes.fill(EncodeText(QString()));
+        bytes.fill(encoded(QString()));
         Texts c;
         c[3] = QString(41, QLatin1Char('E'));
         c[0] = QStringLiteral("CQ");
