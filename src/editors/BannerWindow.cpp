@@ -249,6 +249,9 @@ void BannerWindowClass::SaveButton_Action()
         // the characters did not follow, the radio may hold the old banner
         // cut short at the new length.
         const bool terminated = !text.isEmpty() && text.size() < BannerCodec::kLength;
+        // The window stays with the text, also when its close box was
+        // pressed meanwhile: the box says why.
+        m_closePending = false;
         Modal::beep();
         Modal::messageBox(this, kTitle,
                           terminated ? QStringLiteral("The ZP4 did not answer the banner write, so the banner in "

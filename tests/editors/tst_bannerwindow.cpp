@@ -345,24 +345,43 @@ private slots:
     }
 
     // The close box while a write waits for its reply: the write ends first,
-    // then the window closes.
+    // then the window closes; a write never answered keeps the window, with
+    // the box that says so.
+    void closeBoxDuringTheWrite_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("never answered") << false;
+    }
     void closeBoxDuringTheWrite()
     {
+        QFETCH(bool, answered);
         QVERIFY(bench.start());
-        bool stayedOpen = false;
+        bool stayedOpen = false, keptAfter = false;
         run([&](BannerWindowClass *b) {
             QPointer<BannerWindowClass> guard(b);
             b->EditField1->setText(QStringLiteral("CQ"));
             bench.radio().setDelay(150);
+            if (!answered)
+                bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW"); });
             QTimer::singleShot(50, b, [&] {
                 guard->close();
                 stayedOpen = guard && guard->isVisible() && !guard->PushButton1->isEnabled();
             });
             b->SaveButton->click();
+            keptAfter = guard && guard->isVisible() && guard->EditField1->text() == QStringLiteral("CQ");
         });
         QVERIFY(stayedOpen);
-        QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;"));
-        QVERIFY(BannerWindowClass::openWindow() == nullptr);
+        if (answered) {
+            QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;"));
+            QVERIFY(!keptAfter);
+            QVERIFY(bench.boxes().isEmpty());
+        } else {
+            QVERIFY(keptAfter);
+            QCOMPARE(bench.boxes().size(), 1);
+            QVERIFY(bench.boxes().first().contains(QStringLiteral("Your text is kept")));
+        }
+        QVERIFY(BannerWindowClass::openWindow() == nullptr);   // closed when its opener ends
     }
 
     void byteWriteCommand()
