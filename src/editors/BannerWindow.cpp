@@ -2,10 +2,11 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
-#include "config/ConfigTransfer.h"
+#include "connection/TextEditing.h"
 #include "dialogs/DialogForm.h"
 #include "editors/BannerCodec.h"
 #include "editors/CWMemoryEdit.h"
+#include "editors/EepromWrite.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
@@ -13,6 +14,7 @@
 #include "platform/Modal.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,13 +44,30 @@ public:
     }
 };
 
-bool linkTaken()
+// Another exchange or the CW memory editor holds the link: beeps and says
+// so. (The main window's action mark cannot tell: the editor's own opener
+// holds it while the editor is open.)
+bool refusedWhileBusy()
 {
     DataIO *io = DataIO::endpoint();
-    if (io && io->exchangeInProgress())
-        return true;
     CWMemoryEditClass *editor = CWMemoryEditClass::openWindow();
-    return editor && editor->Busy();
+    if ((io && io->exchangeInProgress()) || (editor && editor->Busy())) {
+        Modal::beep();
+        return true;
+    }
+    return false;
+}
+
+// Shows the program's field menu for the banner field at a screen position
+// and runs the choice.
+void fieldMenu(QLineEdit *field, const QPoint &where)
+{
+    QPointer<QLineEdit> guard(field);
+    field->setFocus(Qt::MouseFocusReason);
+    const TextEditing::Command chosen =
+        TextEditing::Choose(field, TextEditing::Menu(TextEditing::StateOf(field)), where);
+    if (guard && chosen != TextEditing::Command::None)
+        TextEditing::Perform(guard, chosen);
 }
 
 } // namespace
@@ -173,10 +192,8 @@ void BannerWindowClass::ReadPowerOnBanner(QString &text)
     m_bannerRead = false;
     if (!Globals::FirmwareStatusIs("Main"))
         return;
-    if (linkTaken()) {
-        Modal::beep();
+    if (refusedWhileBusy())
         return;
-    }
     strCommand = BannerCodec::ReadCommand();
     setBusy(true);
     strResponse = SaveRestoreZP4Config::SendCommandGetResponse(strCommand);
@@ -200,8 +217,7 @@ bool BannerWindowClass::WritePowerOnBanner(const QString &text, bool *answered)
         return false;
     for (const QByteArray &command : commands) {
         strCommand = command;
-        strResponse = SaveRestoreZP4Config::SendCommandGetResponse(command);
-        if (!SaveRestoreZP4Config::EWReplyAnswered(strResponse)) {
+        if (!EepromWrite::Send(command, &strResponse)) {
             // Nothing more goes out after a write the radio did not answer.
             if (answered)
                 *answered = false;
@@ -215,24 +231,35 @@ void BannerWindowClass::SaveButton_Action()
 {
     if (m_busy || !m_bannerRead)
         return;
-    if (linkTaken()) {
-        Modal::beep();
+    if (refusedWhileBusy())
         return;
-    }
     QPointer<BannerWindowClass> self(this);
     bool answered = true;
+    const QString text = EditField1->text();
     setBusy(true);
-    const bool sent = WritePowerOnBanner(EditField1->text(), &answered);
+    const bool sent = WritePowerOnBanner(text, &answered);
     if (!self)
         return;
     setBusy(false);
     if (!sent) {
-        Modal::messageBox(this, kTitle, QStringLiteral("Unable to write to XQ"), QMessageBox::Warning);
+        if (Window1Class *main = Window1Class::instance())
+            main->MyMsgBox(QStringLiteral("Unable to write to XQ"));
     } else if (!answered) {
+        // A banner of 1 to 15 characters gets its terminator first: when
+        // the characters did not follow, the radio may hold the old banner
+        // cut short at the new length.
+        const bool terminated = !text.isEmpty() && text.size() < BannerCodec::kLength;
+        // The window stays with the text, also when its close box was
+        // pressed meanwhile: the box says why.
+        m_closePending = false;
         Modal::beep();
         Modal::messageBox(this, kTitle,
-                          QStringLiteral("The ZP4 did not answer the banner write, so the banner may not have "
-                                         "been stored.\nYour text is kept: press Save to try again."),
+                          terminated ? QStringLiteral("The ZP4 did not answer the banner write, so the banner in "
+                                                      "the radio may now be shortened.\nYour text is kept: "
+                                                      "press Save again.")
+                                     : QStringLiteral("The ZP4 did not answer the banner write, so the banner may "
+                                                      "not have been stored.\nYour text is kept: press Save to "
+                                                      "try again."),
                           QMessageBox::Warning);
     }
     if (!self)
@@ -314,8 +341,21 @@ void BannerWindowClass::EditField1_TextChange()
 
 bool BannerWindowClass::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditField1 && event->type() == QEvent::KeyPress)
-        return EditField1_KeyDown(static_cast<QKeyEvent *>(event));
+    if (watched == EditField1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The menu from the keyboard, as in the program's other fields.
+        if (TextEditing::IsMenuKey(key->key(), key->modifiers())) {
+            const QRect caret = EditField1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            fieldMenu(EditField1, EditField1->mapToGlobal(caret.bottomLeft()));
+            return true;
+        }
+        return EditField1_KeyDown(key);
+    }
+    if (watched == EditField1 && event->type() == QEvent::ContextMenu) {
+        // The program's field menu in place of the toolkit's own.
+        fieldMenu(EditField1, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

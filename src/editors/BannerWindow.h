@@ -3,8 +3,10 @@
 // characters at addresses 240 to 255 of EEPROM bank 3) when it is made, lets
 // the user edit it - printable ASCII only, always in capitals - and writes it
 // back on Save with "EW" block writes. A banner that could not be read is
-// never written: the field and Save stay disabled. A write the radio does not
-// answer is reported and the window stays open with the text.
+// never written: the field and Save stay disabled. Each write gets a few
+// tries; one the radio never answers is reported, with what it may have left
+// in the radio, and the window stays open with the text. The field has the
+// program's own field menu.
 #include <QDialog>
 #include <QString>
 
@@ -45,7 +47,8 @@ public:
     void SaveButton_Action();
     void ReadPowerOnBanner(QString &text);
     // False when it refused to send anything; *answered tells whether every
-    // write was answered.
+    // write was answered (each has a few tries; none goes out after one that
+    // never was).
     bool WritePowerOnBanner(const QString &text, bool *answered = nullptr);
     static bool writebanner(qint64 bank, qint64 address, qint64 value);
     static QByteArray WriteBannerCommand(qint64 bank, qint64 address, qint64 value);

@@ -3,9 +3,9 @@
 #include "about/BusyWheel.h"
 #include "about/UniHelpEngine.h"
 #include "app/Window1.h"
-#include "config/ConfigTransfer.h"
 #include "dialogs/DialogForm.h"
 #include "dialogs/MessageChoice.h"
+#include "editors/EepromWrite.h"
 #include "editors/Morse.h"
 #include "link/AsyncCommand.h"
 #include "link/CommandExchange.h"
@@ -85,20 +85,58 @@ void pasteCleansed(QLineEdit *field)
     field->insert(Morse::CleanseText(QApplication::clipboard()->text()));
 }
 
-QString memoryList(const std::array<bool, 6> &read)
+// "M2", "M2 and M4", ...: the memories whose flag is set.
+QString memoryList(const std::array<bool, 6> &flags)
 {
     QStringList names;
     for (int i = 0; i < 6; ++i)
-        if (!read[size_t(i)])
+        if (flags[size_t(i)])
             names << QStringLiteral("M%1").arg(i + 1);
     return Wording::JoinedWithAnd(names);
 }
+
+std::array<bool, 6> inverted(const std::array<bool, 6> &flags)
+{
+    std::array<bool, 6> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = !flags[i];
+    return out;
+}
+
+constexpr std::array<int, 6> kFieldTops = {44, 83, 123, 209, 249, 289};
 
 } // namespace
 
 using Command = TextEditing::Command;
 
 CWmemfieldClass::CWmemfieldClass(int index, QWidget *parent) : QLineEdit(parent), m_index(index) {}
+
+CWmemfieldClass::CWmemfieldClass(CWMemoryEditClass *window) : QLineEdit(window), m_index(0)
+{
+    ApplyDesign(0);
+    // Open for typing when M1 is, like element 0.
+    setEnabled(window->m_memoryRead[0] && !window->m_fWriting);
+    installEventFilter(window);
+    connect(this, &QLineEdit::textChanged, window, [window, this] { window->CWmemfield_TextChange(this); });
+}
+
+void CWmemfieldClass::ApplyDesign(int element)
+{
+    element = qBound(0, element, 5);
+    setObjectName(QStringLiteral("CWmemfield_%1").arg(element));
+    setGeometry(56, kFieldTops[size_t(element)], 466, 22);
+    setMaxLength(40);
+    setFrame(true);
+    setValidator(new MorseValidator(this));
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    QPalette pal = palette();
+    // Black on white while it takes input; a disabled field looks disabled.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Base, Qt::white);
+    }
+    setPalette(pal);
+}
 
 CWMemoryEditClass::CWMemoryEditClass()
     : QDialog(Window1Class::instance(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -139,22 +177,9 @@ void CWMemoryEditClass::BuildForm()
     Label3 = formLabel(this, "Label3", QStringLiteral("M5"), 29, 250, 28, 22, 12);
     Label4 = formLabel(this, "Label4", QStringLiteral("M6"), 29, 290, 28, 22, 12);
 
-    static constexpr std::array<int, 6> kFieldTops = {44, 83, 123, 209, 249, 289};
     for (int i = 0; i < 6; ++i) {
         auto *field = new CWmemfieldClass(i, this);
-        field->setObjectName(QStringLiteral("CWmemfield_%1").arg(i));
-        field->setGeometry(56, kFieldTops[size_t(i)], 466, 22);
-        field->setMaxLength(40);
-        field->setFrame(true);
-        field->setValidator(new MorseValidator(field));
-        field->setContextMenuPolicy(Qt::DefaultContextMenu);
-        QPalette pal = field->palette();
-        // Black on white while it takes input; a disabled field looks disabled.
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            pal.setColor(group, QPalette::Text, Qt::black);
-            pal.setColor(group, QPalette::Base, Qt::white);
-        }
-        field->setPalette(pal);
+        field->ApplyDesign(i);
         // A field waits for its memory: it opens for editing once read.
         field->setEnabled(false);
         field->installEventFilter(this);
@@ -197,6 +222,11 @@ void CWMemoryEditClass::BuildForm()
     StartTimer = timer(this, "StartTimer", 250);
     connect(StartTimer, &QTimer::timeout, this, [this] { StartTimer_Action(); });
 
+    // In the gap between M3 and M4: which memories could not be read.
+    UnreadNote = formLabel(this, "UnreadNote", QString(), 56, 151, 466, 52, 12);
+    UnreadNote->setWordWrap(true);
+    UnreadNote->hide();
+
     // Focus: M1 to M6, then Help, Save and Cancel.
     QWidget *previous = CWmemfield[0];
     for (int i = 1; i < 6; ++i) {
@@ -221,9 +251,19 @@ void CWMemoryEditClass::Event_Open()
     Globals::TimeIntervalMaximum = 5000;
     m_requests.Idle();
     asyncCommand::Reset();
-    m_requests.storeText = [this](int memory, const QString &text) {
+    m_requests.storeText = [this](int memory, const QString &) {
         if (memory < 0 || memory >= 6)
             return;
+        // The bytes read decide the text shown, what counts as a change and
+        // what a save writes, as after the block read.
+        CWMemoryPlan::MemoryBytes bytes{};
+        for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k) {
+            bytes[size_t(k)] = m_requests.m_rgbMorse[size_t(memory)][size_t(k)];
+            if (bytes[size_t(k)] == Morse::kTerminator || bytes[size_t(k)] == Morse::kErased)
+                break;
+        }
+        m_bytes[size_t(memory)] = bytes;
+        const QString text = GetMemory(memory);
         m_CWmemFieldOriginal[memory] = text;
         m_CWmemField[memory] = text;
         m_memoryRead[size_t(memory)] = true;
@@ -353,9 +393,14 @@ void CWMemoryEditClass::ReportUnread()
     else if (std::none_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; }))
         text = QStringLiteral("The CW memories could not be read from the ZP4.");
     else
-        text = memoryList(m_memoryRead) + QStringLiteral(" could not be read from the ZP4.");
-    text += QStringLiteral("\nWhat could not be read stays as it is in the radio: Save does not write it.");
-    Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
+        text = memoryList(inverted(m_memoryRead)) + QStringLiteral(" could not be read from the ZP4.");
+    const QString kept = QStringLiteral("What could not be read stays as it is in the radio: Save does not write it.");
+    // The window keeps saying it after the box has gone (with nothing read,
+    // Save stays off and there is nothing more to say).
+    const bool anyRead = std::any_of(m_memoryRead.begin(), m_memoryRead.end(), [](bool read) { return read; });
+    UnreadNote->setText(anyRead ? text + QLatin1Char(' ') + kept : text);
+    UnreadNote->show();
+    Modal::messageBox(this, kTitle, text + QLatin1Char('\n') + kept, QMessageBox::Warning);
 }
 
 // ---- controls around the radio work ----
@@ -379,12 +424,8 @@ void CWMemoryEditClass::SaveButton_Action()
 {
     if (m_busy)
         return;
-    Window1Class *main = Window1Class::instance();
-    DataIO *io = DataIO::endpoint();
-    if ((main && main->OperationRunning()) || (io && io->exchangeInProgress())) {
-        Modal::beep();
+    if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy())
         return;
-    }
     SaveButton->setFocus();
     saveAction();
 }
@@ -395,6 +436,36 @@ CWMemoryPlan::Texts CWMemoryEditClass::Texts(const QStringList &list) const
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         texts[size_t(i)] = list.value(i);
     return texts;
+}
+
+CWMemoryPlan::Flags CWMemoryEditClass::ReadFlags() const
+{
+    CWMemoryPlan::Flags read{};
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        read[size_t(i)] = m_memoryRead[size_t(i)];
+    return read;
+}
+
+QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
+{
+    QString text;
+    if (result == SaveResult::NoReply)
+        text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
+                   .arg(QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0')));
+    else
+        text = QStringLiteral("The window was closed during the save, so the save stopped.");
+    if (m_partMemory >= 0)
+        text += QStringLiteral(" M%1 in the radio may now be part old and part new.").arg(m_partMemory + 1);
+    const QString unwritten = memoryList(m_unwritten);
+    if (!unwritten.isEmpty()) {
+        const bool one = std::count(m_unwritten.begin(), m_unwritten.end(), true) == 1;
+        text += QStringLiteral(" %1 %2 not written.").arg(unwritten, one ? QStringLiteral("was") : QStringLiteral("were"));
+    }
+    if (result == SaveResult::NoReply)
+        text += QStringLiteral("\nYour changes are kept: press Save to try again.");
+    else
+        text += QStringLiteral("\nThe changes that were not written are lost.");
+    return text;
 }
 
 void CWMemoryEditClass::saveAction()
@@ -419,30 +490,41 @@ void CWMemoryEditClass::saveAction()
     if (main)
         main->DisplayStatus->setText(failed ? QStringLiteral("CW Memory write failed") : QStringLiteral("Ready"));
     if (failed) {
+        // The window stays with the edits, also when a close was asked for
+        // meanwhile: the box says why.
+        m_closePending = false;
         Modal::beep();
         const QString text = result == SaveResult::NotMain
-            ? QStringLiteral("The ZP4 is not running its main firmware, so nothing was written.")
-            : QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
-                  .arg(QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0')));
-        Modal::messageBox(this, kTitle, text + QStringLiteral("\nYour changes are kept: press Save to try again."),
-                          QMessageBox::Warning);
+            ? QStringLiteral("The ZP4 is not running its main firmware, so nothing was written.\n"
+                             "Your changes are kept: press Save to try again.")
+            : UnfinishedSaveText(result);
+        Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
         if (!self)
             return;
     }
-    if (result == SaveResult::Done || m_closePending)
+    if (result == SaveResult::Done) {
         close();
+    } else if (m_closePending) {
+        // Closed while it saved: the save stopped between memories (or where
+        // Cancel stopped it). Say what it left undone, then close.
+        const bool unfinished = result == SaveResult::Stopped;
+        const QString text = unfinished ? UnfinishedSaveText(result) : QString();
+        close();
+        if (unfinished)
+            Modal::messageBox(main, kTitle, text, QMessageBox::Warning);
+    }
 }
 
 CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
 {
     SetUIWaitCues(false);
-    CWMemoryPlan::Flags read;
-    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
-        read[size_t(i)] = m_memoryRead[size_t(i)];
+    m_failedAddress = -1;
+    m_partMemory = -1;
+    m_unwritten.fill(false);
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         current[size_t(i)] = CWmemfield[size_t(i)]->text();
-    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(Texts(m_CWmemFieldOriginal), current, read);
+    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, ReadFlags());
     if (plan.tooLong >= 0) {
         Modal::messageBox(this, kTitle,
                           QStringLiteral("CW memories cannot exceed 40\ncharacters.  Please correct and try again."));
@@ -457,16 +539,31 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     ProgressBar1->setRange(0, qMax(1, maximum));
     ProgressBar1->setValue(0);
     int counter = 0;
-    for (const CWMemoryPlan::ByteWrite &write : plan.writes) {
-        if (m_fErrorStop) {
-            SetUIWaitCues(true);
+    int writing = -1;   // the memory being written
+    // Where the save stops: what it leaves part written and what it never
+    // reached.
+    const auto stopAt = [&](qsizetype next, bool partWritten) {
+        m_partMemory = partWritten ? plan.writes.at(next).memory : -1;
+        for (qsizetype k = next; k < plan.writes.size(); ++k)
+            if (plan.writes.at(k).memory != m_partMemory)
+                m_unwritten[size_t(plan.writes.at(k).memory)] = true;
+        SetUIWaitCues(true);
+    };
+    for (qsizetype k = 0; k < plan.writes.size(); ++k) {
+        const CWMemoryPlan::ByteWrite &write = plan.writes.at(k);
+        const bool sameMemory = write.memory == writing;
+        // Cancel stops before the next write; a close lets the memory being
+        // written finish, so that none is left part old, part new.
+        if (m_fErrorStop || (m_closePending && !sameMemory)) {
+            stopAt(k, sameMemory);
             return SaveResult::Stopped;
         }
-        const QByteArray reply = SaveRestoreZP4Config::SendCommandGetResponse(write.command());
-        if (!SaveRestoreZP4Config::EWReplyAnswered(reply)) {
+        writing = write.memory;
+        if (!EepromWrite::Send(write.command(), nullptr, [this] { return m_fErrorStop; })) {
             m_failedAddress = write.address;
-            SetUIWaitCues(true);
-            return SaveResult::NoReply;
+            // The unanswered write may have been stored.
+            stopAt(k, true);
+            return m_fErrorStop ? SaveResult::Stopped : SaveResult::NoReply;
         }
         ProgressBar1->setValue(qMin(counter, ProgressBar1->maximum()));
         ProgressBar1->repaint();
@@ -488,10 +585,7 @@ void CWMemoryEditClass::cancelAction()
     if (m_closed)
         return;
     QPointer<CWMemoryEditClass> self(this);
-    CWMemoryPlan::Flags read;
-    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
-        read[size_t(i)] = m_memoryRead[size_t(i)];
-    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), read)) {
+    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), ReadFlags())) {
         MessageChoice()->ShowModal();
         if (!self)
             return;
@@ -514,11 +608,13 @@ void CWMemoryEditClass::AsyncTimer_Action() { close(); }
 void CWMemoryEditClass::closeEvent(QCloseEvent *event)
 {
     if (m_busy) {
-        // The read or save runs in a handler below us: stop it, and close
-        // once it has returned.
+        // The read or save runs in a handler below us: a read stops at once,
+        // a save after the memory it is writing; the window closes once it
+        // has returned.
         event->ignore();
         m_closePending = true;
-        m_fErrorStop = true;
+        if (!m_fWriting)
+            m_fErrorStop = true;
         DisplayStatus->setText(QStringLiteral("Cancelling..."));
         return;
     }

@@ -8,8 +8,10 @@
 // Reading and saving are radio actions: they wait while another one runs,
 // hold the link for their whole run, and let events run between exchanges so
 // that Cancel can stop them. A memory that could not be read keeps its field
-// disabled and is never written. Closing the window while it reads or writes
-// stops that work first and then closes.
+// disabled, the window says which ones, and it is never written. Closing the
+// window while it reads stops the read and then closes; closing it while it
+// saves lets the memory being written finish, then closes, and says which
+// memories were left unwritten.
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
 #include "connection/TextEditing.h"
@@ -26,14 +28,22 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class CWMemoryEditClass;
 namespace About { class BusyWheel; }
 
 // One memory field; its index tells the memory (0 = M1).
 class CWmemfieldClass : public QLineEdit {
     Q_OBJECT
 public:
+    // An element of the window's array; the window applies its design.
     CWmemfieldClass(int index, QWidget *parent);
+    // A field made on its own: it takes the design of element 0 (M1's
+    // place and settings), sends its keys, context menu and text changes to
+    // the window's field handlers and stands for M1.
+    explicit CWmemfieldClass(CWMemoryEditClass *window);
     int Index() const { return m_index; }
+    // The design settings of element i (its place among the six).
+    void ApplyDesign(int element);
 private:
     int m_index;
 };
@@ -64,6 +74,7 @@ public:
     QLabel *DisplayStatus = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QTimer *StartTimer = nullptr;
+    QLabel *UnreadNote = nullptr;   // which memories could not be read
 
     // ---- properties ----
     QStringList m_CWmemField;            // current texts, entries 0 to 5
@@ -124,13 +135,21 @@ private:
     SaveResult writeMemories();
     void ReportUnread();
     CWMemoryPlan::Texts Texts(const QStringList &list) const;
+    CWMemoryPlan::Flags ReadFlags() const;
+    // The box of a save that did not finish: where it stopped and what that
+    // leaves in the radio.
+    QString UnfinishedSaveText(SaveResult result) const;
 
     std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
     bool m_busy = false;
     bool m_closePending = false;
     bool m_closed = false;
     bool m_waitBeeped = false;
+    // Where the last save stopped: the write that got no answer, the memory
+    // it left part written (-1: none) and the memories it did not reach.
     int m_failedAddress = -1;
+    int m_partMemory = -1;
+    std::array<bool, 6> m_unwritten{};
 };
 
 // The open CW memory editor, or a new one.

@@ -6,12 +6,6 @@
 
 namespace CWMemoryPlan {
 
-namespace {
-
-bool sameChar(QChar a, QChar b) { return a.toUpper() == b.toUpper(); }
-
-} // namespace
-
 QByteArray ReadCommand(int memory)
 {
     return SaveRestoreZP4Config::FormatERCommand(kBank, quint8(kMemoryBytes * memory), kMemoryBytes);
@@ -47,19 +41,21 @@ QString MemoryText(const MemoryBytes &bytes)
 
 QString StoredText(const QString &fieldText)
 {
-    qsizetype first = 0;
     qsizetype last = fieldText.size();
-    while (first < last && fieldText.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && fieldText.at(last - 1) == QLatin1Char(' '))
+    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' '))
         --last;
-    return fieldText.mid(first, last - first);
+    return fieldText.left(last);
+}
+
+bool MemoryChanged(const QString &original, const QString &current)
+{
+    return StoredText(original).compare(StoredText(current), Qt::CaseInsensitive) != 0;
 }
 
 bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read)
 {
     for (int i = 0; i < kMemories; ++i)
-        if (read[size_t(i)] && originals[size_t(i)].compare(currents[size_t(i)], Qt::CaseInsensitive) != 0)
+        if (read[size_t(i)] && MemoryChanged(originals[size_t(i)], currents[size_t(i)]))
             return true;
     return false;
 }
@@ -69,7 +65,8 @@ QByteArray ByteWrite::command() const
     return SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(address), 1, QByteArray(1, char(value)));
 }
 
-WritePlan PlanWrites(const Texts &originals, const Texts &currents, const Flags &read)
+WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
+                     const Flags &read)
 {
     WritePlan plan;
     Texts stored;
@@ -82,19 +79,23 @@ WritePlan PlanWrites(const Texts &originals, const Texts &currents, const Flags 
         return plan;
 
     for (int i = 0; i < kMemories; ++i) {
-        if (!read[size_t(i)])
+        const MemoryBytes &bytes = bytesRead[size_t(i)];
+        const QString original = MemoryText(bytes);
+        if (!read[size_t(i)] || !MemoryChanged(original, currents[size_t(i)]))
             continue;
         const QString &text = stored[size_t(i)];
-        const QString &original = originals[size_t(i)];
         const int n = int(text.size());
+        // The bytes read run up to and including the one that ended the
+        // text; nothing is known of the bytes after it.
+        const auto holds = [&](int l, quint8 code) { return l <= original.size() && bytes[size_t(l)] == code; };
         for (int l = 0; l < n; ++l) {
-            // The character read at the same address; none beyond its end.
-            if (l < original.size() && sameChar(original.at(l), text.at(l)))
+            const quint8 code = Morse::GetMorse(text.at(l));
+            if (holds(l, code))
                 continue;
             ++plan.changed;
-            plan.writes.append({i, Address(i, l), Morse::GetMorse(text.at(l)), false});
+            plan.writes.append({i, Address(i, l), code, false});
         }
-        if (n < kMemoryBytes)
+        if (n < kMemoryBytes && !holds(n, Morse::kTerminator))
             plan.writes.append({i, Address(i, n), Morse::kTerminator, true});
     }
     return plan;

@@ -36,12 +36,17 @@ bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply,
 // The text of a memory's bytes: the characters before the first 0xCC or 0xFF.
 QString MemoryText(const MemoryBytes &bytes);
 
-// The text a field stores: its text without blanks at either end. The same
-// text decides the length, the comparison and the addresses.
+// The text a memory stores: the text as shown without its trailing blanks.
+// Leading blanks are stored (a word space at the start is a pause), so
+// character k of this text is character k of the memory.
 QString StoredText(const QString &fieldText);
 
-// Whether the current texts differ from the texts read (letter case aside)
-// in a memory that was read.
+// Whether a memory read as original now holds a different text: their
+// stored texts differ, letter case aside. The one test of a change, for the
+// question on leaving and for what a save writes.
+bool MemoryChanged(const QString &original, const QString &current);
+
+// Whether a memory that was read has changed.
 bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read);
 
 struct ByteWrite {
@@ -57,15 +62,19 @@ struct WritePlan {
     // The first memory whose stored text exceeds 40 characters, or -1. When
     // set, the plan holds no writes: nothing may be written.
     int tooLong = -1;
-    // Changed character positions (terminators not counted).
+    // Characters written (terminators not counted).
     int changed = 0;
-    // In order M1 to M6; within a memory its changed characters from the
-    // first, then its terminator when it is shorter than 40 characters.
+    // In order M1 to M6; within a memory its characters from the first,
+    // then its terminator when it is shorter than 40 characters.
     QList<ByteWrite> writes;
 };
 
-// The writes that store the current texts. A memory that was not read is
-// never written: its contents in the radio are unknown.
-WritePlan PlanWrites(const Texts &originals, const Texts &currents, const Flags &read);
+// The writes that store the current texts over the bytes read. Only a
+// memory that was read and has changed (MemoryChanged of its text read) is
+// written: each character whose code is not the byte read at its place,
+// then its terminator when it is shorter than 40 characters. A memory that
+// was not read is never written: its contents in the radio are unknown.
+WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
+                     const Flags &read);
 
 } // namespace CWMemoryPlan

@@ -109,6 +109,12 @@ void CWMemoryRequests::SetStateAndRepeat(State4 state)
     SetState(state);
 }
 
+void CWMemoryRequests::SetStateAndRepeat2(State4 a, State4 b)
+{
+    m_fRepeat = true;
+    SetState(m_fErrorStop ? b : a);
+}
+
 void CWMemoryRequests::SetError() { m_fErrorStop = true; }
 
 void CWMemoryRequests::SetStateAndError(State4 state)
@@ -342,6 +348,10 @@ void CWMemoryRequests::runState()
     }
 }
 
+bool CWMemoryRequests::EndReadMemory() { return EndCommon1() && EndCommon2(); }
+
+bool CWMemoryRequests::EndWriteMemory() { return EndCommon1() && EndCommon2(); }
+
 bool CWMemoryRequests::EndCommon1()
 {
     if (m_stateCurrent != StateDone) {
@@ -368,7 +378,7 @@ void CWMemoryRequests::RequestDone()
     Result result;
     result.memory = int(m_nMemory);
     result.writing = m_fWriting;
-    result.ok = EndCommon1() && EndCommon2();
+    result.ok = m_fWriting ? EndWriteMemory() : EndReadMemory();
     result.error = result.ok ? 0 : (m_firstError != 0 ? m_firstError : Globals::m_LastError);
     m_link.reset();
     asyncCommand::setRequestComplete(nullptr);

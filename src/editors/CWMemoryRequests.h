@@ -100,6 +100,16 @@ public:
     // The text of the bytes stored for memory n (up to 250 characters).
     QString GetMemory(int n) const;
 
+    // Runs the next state at once: b when an error has occurred
+    // (m_fErrorStop), a otherwise.
+    void SetStateAndRepeat2(State4 a, State4 b);
+    // The end of a read or a write: false, with Globals::m_LastError set to
+    // "not ended", while the run has not reached its last state; otherwise
+    // the run is over (no request in progress) and the result is whether it
+    // went without error.
+    bool EndReadMemory();
+    bool EndWriteMemory();
+
     bool m_fRequestInProgress = false;
     bool m_fWriting = false;
     quint32 m_nMemory = 0;

@@ -8,9 +8,14 @@
 #include "link/Globals.h"
 #include "platform/Clock.h"
 #include "support/TestHooks.h"
+#include "EditorPictures.h"
 
 #include <QApplication>
 #include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace EditorTest {
 
@@ -61,6 +66,35 @@ struct Bench {
     }
 
     QByteArray bank3() const { return link.radio->eepromBank(3); }
+
+    // Replies lost on the line: the radio acts on every command for which
+    // lose() says so, but no reply to it ever arrives. lose runs on the
+    // radio's thread. An empty function ends the losses.
+    void loseReplies(std::function<bool(const QByteArray &command)> lose)
+    {
+        if (!lose) {
+            radio().setCommandHook(nullptr);
+            return;
+        }
+        FakeRadio *r = &radio();
+        r->setCommandHook([r, lose](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!lose(command))
+                return std::nullopt;
+            r->answer(command);
+            return QByteArray();
+        });
+    }
+
+    // The text the radio holds in memory i, read as the radio reads it: the
+    // codes from its first address down to the first 0xCC or 0xFF.
+    QString memoryText(int i) const
+    {
+        const QByteArray bank = bank3();
+        QByteArray codes(41, '\0');
+        for (int k = 0; k < 40; ++k)
+            codes[k] = bank.at(40 * i + 39 - k);
+        return Morse::MorseToCString(codes, 39);
+    }
 
     // The texts of the boxes shown, without their titles.
     QStringList boxes() const

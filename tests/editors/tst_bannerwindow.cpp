@@ -4,9 +4,13 @@
 #include "EditorTestSupport.h"
 
 #include "about/BusyWheel.h"
+#include "connection/TextEditing.h"
+#include "dialogs/MyMsgBoxWin.h"
 #include "editors/BannerWindow.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +21,16 @@ using EditorTest::Bench;
 
 namespace {
 const QByteArray kRead = "ER03F010FD;";
+
+// The program's message window, when it is on show.
+MyMsgBoxWinClass *shownMessageWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<MyMsgBoxWinClass *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
 }
+} // namespace
 
 class TestBannerWindow : public QObject {
     Q_OBJECT
@@ -44,7 +57,13 @@ class TestBannerWindow : public QObject {
 
 private slots:
     void init() { shown = 0; }
-    void cleanup() { bench.stop(); }
+    void cleanup()
+    {
+        TextEditing::setPopup(nullptr);
+        if (MyMsgBoxWinClass *box = shownMessageWindow())
+            delete box;
+        bench.stop();
+    }
 
     void opensWithTheBannerSelected()
     {
@@ -55,10 +74,11 @@ private slots:
         run([&](BannerWindowClass *b) {
             text = b->EditField1->text();
             selected = b->EditField1->selectedText();
-            focused = b->EditField1->hasFocus() || QApplication::focusWidget() == b->EditField1;
+            b->activateWindow();
+            focused = QTest::qWaitForWindowActive(b) && b->EditField1->hasFocus();
             visible = b->EditField1->isVisible();
             wheel = b->ProgressWheel1->isVisible();
-            b->grab().save(QStringLiteral("/tmp/bannerwindow.png"));
+            EditorTest::savePicture(b, QStringLiteral("bannerwindow"));
             for (QLabel *label : b->findChildren<QLabel *>())
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                          qPrintable(label->objectName()));
@@ -68,7 +88,7 @@ private slots:
         QCOMPARE(selected, QStringLiteral("CQ TEST"));
         QVERIFY(visible);
         QVERIFY(!wheel);
-        Q_UNUSED(focused);
+        QVERIFY(focused);
         QCOMPARE(bench.radio().rawReceived(), kRead);   // Cancel writes nothing
         QVERIFY(BannerWindowClass::openWindow() == nullptr || !BannerWindowClass::openWindow()->isVisible());
         QVERIFY(bench.w->TabPanel1->isEnabled());
@@ -133,7 +153,7 @@ private slots:
             fieldEnabled = b->EditField1->isEnabled();
             saveEnabled = b->SaveButton->isEnabled();
             note = b->StaticText2->text();
-            b->grab().save(QStringLiteral("/tmp/bannerwindow-unread.png"));
+            EditorTest::savePicture(b, QStringLiteral("bannerwindow-unread"));
             QVERIFY(b->StaticText2->fontMetrics().horizontalAdvance(note) <= b->StaticText2->width());
             b->SaveButton->click();
             QTest::keyClick(b->PushButton1, Qt::Key_S, Qt::ControlModifier);
@@ -146,33 +166,141 @@ private slots:
         QCOMPARE(bench.bank3().mid(240, 7), QByteArray("KEEP ME"));
     }
 
-    // A write the radio does not answer: said so, the window stays with the
-    // text, and nothing more is sent after it.
-    void unansweredWriteKeepsTheWindow()
+    // Replies lost on the line. Each write gets a few tries, so a lost
+    // reply costs a try, not the save. A write the radio stores but never
+    // answers stops the save: said so with what it may have left in the
+    // radio, the window stays with the text, nothing more is sent after it,
+    // and Save puts it right.
+    void lostReplies_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<QString>("said");          // empty: no box, the save went through
+        QTest::addColumn<QByteArray>("leftInRadio");
+        QTest::newRow("one reply lost") << QStringLiteral("CQ") << 1 << QString() << QByteArray("CQ\0", 3);
+        QTest::newRow("terminator never answered")
+            << QStringLiteral("CQ") << 3 << QStringLiteral("the banner in the radio may now be shortened")
+            << QByteArray("HA\0", 3);
+        QTest::newRow("16 characters never answered")
+            << QStringLiteral("ZP4 ZP4 ZP4 ZP4!") << 3 << QStringLiteral("the banner may not have been stored")
+            << QByteArray("ZP4 ZP4 ZP4 ZP4!");
+    }
+    void lostReplies()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, lost);
+        QFETCH(QString, said);
+        QFETCH(QByteArray, leftInRadio);
         QVERIFY(bench.start());
-        bench.storeBanner("OLD");
-        bench.radio().setFailCount("EW03F3", 1, FakeRadio::Failure::Silent);
+        bench.storeBanner("HALVEX ZP4");
+        auto writes = std::make_shared<std::atomic<int>>(0);
+        bench.loseReplies([writes, lost](const QByteArray &command) {
+            return command.startsWith("EW") && ++*writes <= lost;
+        });
         bool stayed = false;
         QString text;
         run([&](BannerWindowClass *b) {
             QPointer<BannerWindowClass> guard(b);
-            b->EditField1->setText(QStringLiteral("NEW"));
+            b->EditField1->setText(typed);
             b->SaveButton->click();
             stayed = guard && guard->isVisible();
-            if (guard) {
+            if (guard)
                 text = guard->EditField1->text();
-                guard->SaveButton->click();   // again: answered this time
-            }
+        });
+        QCOMPARE(bench.bank3().mid(240, leftInRadio.size()), leftInRadio);
+        const int sent = int(bench.radio().commands().size()) - 1;
+        if (said.isEmpty()) {
+            QVERIFY(!stayed);
+            QVERIFY(bench.boxes().isEmpty());
+            QCOMPARE(sent, 3);   // the terminator twice, then the characters
+            return;
+        }
+        QVERIFY(stayed);
+        QCOMPARE(text, typed);
+        QCOMPARE(sent, 3);      // the first write three times, nothing after it
+        QCOMPARE(bench.boxes().size(), 1);
+        QVERIFY2(bench.boxes().first().contains(said), qPrintable(bench.boxes().first()));
+        QVERIFY2(bench.boxes().first().contains(QStringLiteral("press Save")), qPrintable(bench.boxes().first()));
+        QCOMPARE(bench.rec->beeps, 1);
+
+        // Save again on a good line: the banner is whole.
+        run([&](BannerWindowClass *b) {
+            b->EditField1->setText(typed);
+            b->SaveButton->click();
+        });
+        QCOMPARE(bench.bank3().mid(240, typed.size()), typed.toLatin1());
+    }
+
+    // Saving while the radio has left its main firmware: refused, and said
+    // in the main window's message window, not in a box that holds the
+    // window up.
+    void refusedSaveGoesToTheMessageWindow()
+    {
+        QVERIFY(bench.start());
+        bench.storeBanner("OLD");
+        bool stayed = false;
+        run([&](BannerWindowClass *b) {
+            QPointer<BannerWindowClass> guard(b);
+            b->EditField1->setText(QStringLiteral("NEW"));
+            Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+            b->SaveButton->click();
+            stayed = guard && guard->isVisible() && guard->EditField1->text() == QStringLiteral("NEW");
         });
         QVERIFY(stayed);
-        QCOMPARE(text, QStringLiteral("NEW"));
-        QCOMPARE(bench.boxes().size(), 1);
-        QVERIFY(bench.boxes().first().startsWith(QStringLiteral("The ZP4 did not answer the banner write")));
-        QCOMPARE(bench.rec->beeps, 1);
-        QTRY_COMPARE(bench.radio().commands(),
-                     (QList<QByteArray>{"ER03F010FD;", "EW03F3010009;", "EW03F3010009;", "EW03F0034E455720;"}));
-        QCOMPARE(bench.bank3().mid(240, 4), QByteArray("NEW\0", 4));
+        QVERIFY(bench.boxes().isEmpty());
+        MyMsgBoxWinClass *message = shownMessageWindow();
+        QVERIFY(message);
+        QCOMPARE(message->MyMsgBoxText->text(), QStringLiteral("Unable to write to XQ"));
+        QCOMPARE(bench.radio().commands(), QList<QByteArray>{kRead});
+        QCOMPARE(bench.bank3().mid(240, 3), QByteArray("OLD"));
+    }
+
+    // The field's context menu is the program's own field menu, from the
+    // mouse and from the keyboard.
+    void fieldMenu()
+    {
+        QVERIFY(bench.start());
+        bench.storeBanner("CQ");
+        QList<QStringList> offered;
+        QList<TextEditing::Command> choices = {TextEditing::Command::SelectAll, TextEditing::Command::Paste,
+                                               TextEditing::Command::Copy};
+        TextEditing::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+            QStringList texts;
+            for (const TextEditing::MenuItem &item : items)
+                texts << item.text + (item.enabled ? QString() : QStringLiteral(" (off)"));
+            offered << texts;
+            return choices.isEmpty() ? TextEditing::Command::None : choices.takeFirst();
+        });
+        QApplication::clipboard()->setText(QStringLiteral("de zp4"));
+        QStringList seen;
+        run([&](BannerWindowClass *b) {
+            QLineEdit *f = b->EditField1;
+            f->deselect();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), f->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(f, &click);     // Select All
+            QApplication::sendEvent(f, &click);     // Paste over it
+            seen << f->text();
+            f->selectAll();
+            QTest::keyClick(f, Qt::Key_Menu);       // Copy
+            seen << QApplication::clipboard()->text();
+            // No menu of the toolkit's own is left on show.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMenu *>(w) && w->isVisible())
+                    seen << QStringLiteral("toolkit menu");
+        });
+        const QStringList items = {QStringLiteral("Cut"),    QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                   QStringLiteral("Delete"), QStringLiteral("-"),    QStringLiteral("Select All")};
+        QCOMPARE(offered.size(), 3);
+        QCOMPARE(offered.first(),
+                 (QStringList{QStringLiteral("Cut (off)"), QStringLiteral("Copy (off)"), QStringLiteral("Paste"),
+                              QStringLiteral("Delete (off)"), QStringLiteral("- (off)"), QStringLiteral("Select All")}));
+        for (const QStringList &menu : offered) {
+            QStringList texts;
+            for (const QString &t : menu)
+                texts << t.section(QStringLiteral(" ("), 0, 0);
+            QCOMPARE(texts, items);
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("DE ZP4"), QStringLiteral("DE ZP4")}));
     }
 
     void fieldAdmitsPrintableAsciiInCapitals()
@@ -217,24 +345,43 @@ private slots:
     }
 
     // The close box while a write waits for its reply: the write ends first,
-    // then the window closes.
+    // then the window closes; a write never answered keeps the window, with
+    // the box that says so.
+    void closeBoxDuringTheWrite_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("never answered") << false;
+    }
     void closeBoxDuringTheWrite()
     {
+        QFETCH(bool, answered);
         QVERIFY(bench.start());
-        bool stayedOpen = false;
+        bool stayedOpen = false, keptAfter = false;
         run([&](BannerWindowClass *b) {
             QPointer<BannerWindowClass> guard(b);
             b->EditField1->setText(QStringLiteral("CQ"));
             bench.radio().setDelay(150);
+            if (!answered)
+                bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW"); });
             QTimer::singleShot(50, b, [&] {
                 guard->close();
                 stayedOpen = guard && guard->isVisible() && !guard->PushButton1->isEnabled();
             });
             b->SaveButton->click();
+            keptAfter = guard && guard->isVisible() && guard->EditField1->text() == QStringLiteral("CQ");
         });
         QVERIFY(stayedOpen);
-        QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;"));
-        QVERIFY(BannerWindowClass::openWindow() == nullptr);
+        if (answered) {
+            QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;"));
+            QVERIFY(!keptAfter);
+            QVERIFY(bench.boxes().isEmpty());
+        } else {
+            QVERIFY(keptAfter);
+            QCOMPARE(bench.boxes().size(), 1);
+            QVERIFY(bench.boxes().first().contains(QStringLiteral("Your text is kept")));
+        }
+        QVERIFY(BannerWindowClass::openWindow() == nullptr);   // closed when its opener ends
     }
 
     void byteWriteCommand()

@@ -7,6 +7,7 @@
 #include "dialogs/MessageChoice.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
+#include "support/LabelFit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -110,6 +111,7 @@ private slots:
         QVERIFY(editor->SaveButton->isEnabled());
         QVERIFY(editor->HelpButton->isEnabled());
         QVERIFY(!editor->ProgressWheel1->isVisible());
+        QVERIFY(!editor->UnreadNote->isVisible());
         QVERIFY(bench.rec->boxes.isEmpty());
         QVERIFY(!bench.w->OperationRunning());
     }
@@ -126,10 +128,13 @@ private slots:
         QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("HELLO"));
     }
 
-    void shorteningWritesOnlyTheTerminators()
+    // A shortened memory gets its new terminator alone; the memories left
+    // as they were read are not written at all.
+    void shorteningWritesOnlyItsTerminator()
     {
         QVERIFY(bench.start());
         bench.storeMemory(1, QStringLiteral("TEST"));
+        bench.storeMemory(3, QStringLiteral("CQ"));
         const QByteArray before = bench.bank3();
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
@@ -137,16 +142,41 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
-                                             "EW03EF01CC41;xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW034D01CCE3;xqh;"));
         QByteArray expected = before;
-        for (int address : {39, 77, 119, 159, 199, 239})
-            expected[address] = char(0xCC);
+        expected[77] = char(0xCC);
         QCOMPARE(bench.bank3(), expected);
-        QCOMPARE(quint8(bench.bank3().at(79)), quint8(0x03));
-        QCOMPARE(quint8(bench.bank3().at(78)), quint8(0x02));
         QCOMPARE(quint8(bench.bank3().at(76)), quint8(0x03));   // the old "T" stays behind the terminator
+        QCOMPARE(bench.memoryText(1), QStringLiteral("TE"));
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
+    }
+
+    // A memory that begins with a pause, read and saved without an edit,
+    // keeps its pause: nothing is written, and leaving asks nothing.
+    void leadingBlankIsKept()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(2, QStringLiteral(" CQ"));
+        const QByteArray before = bench.bank3();
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[2]->text(), QStringLiteral(" CQ"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("xqh;"));
+        QCOMPARE(bench.bank3(), before);
+
+        // An edit after the pause writes only what changed, the pause stays.
+        bench.radio().clearLog();
+        editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[2]->setText(QStringLiteral(" CQ K"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral(" CQ K"));
+        QVERIFY(!bench.radio().commands().contains(QByteArray("EW0377018005;")));   // the pause is not rewritten
     }
 
     void changedCharactersAreWritten()
@@ -161,7 +191,7 @@ private slots:
         QObject::connect(&spy, &QTimer::timeout, [&] {
             if (editor && editor->ProgressBar1->isVisible()) {
                 if (maximum < 0)
-                    editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-saving.png"));
+                    EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-saving"));
                 maximum = editor->ProgressBar1->maximum();
             }
         });
@@ -172,8 +202,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;EW034E01CCE2;"
-                                             "EW037601CCBA;EW039E01CC92;EW03C601CC6A;EW03EE01CC42;xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;xqh;"));
         QCOMPARE(maximum, 3);
     }
 
@@ -191,13 +220,13 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW032701CC09;EW034D01CCE3;EW037701CCB9;EW039F01CC91;EW03C701CC69;"
-                                             "EW03EF01CC41;xqh;"));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW034D01CCE3;xqh;"));
         QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
     }
 
     // A memory the radio does not return stays unread: its field disabled,
-    // the user told, and Save leaves it (and the later ones) alone.
+    // the user told in a box and on the window, and Save leaves it (and the
+    // later ones) alone.
     void unreadMemoriesAreNeverWritten()
     {
         QVERIFY(bench.start());
@@ -211,10 +240,21 @@ private slots:
         QVERIFY(!bench.radio().commands().contains("ER03A02835;"));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(editor->CWmemfield[size_t(i)]->isEnabled(), i < 3);
-        editor->grab().save(QStringLiteral("/tmp/cwmemoryedit-unread.png"));
+        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-unread"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("M4, M5 and M6 could not be read")),
                  qPrintable(bench.boxes().first()));
+        // The window itself keeps saying it, whole and clear of the fields.
+        QVERIFY(editor->UnreadNote->isVisible());
+        QVERIFY2(editor->UnreadNote->text().startsWith(QStringLiteral("M4, M5 and M6 could not be read")),
+                 qPrintable(editor->UnreadNote->text()));
+        QVERIFY2(LabelFit::problem(editor->UnreadNote).isEmpty(), qPrintable(LabelFit::problem(editor->UnreadNote)));
+        for (QWidget *other : editor->findChildren<QWidget *>()) {
+            if (other != editor->UnreadNote && other != editor->GroupBox1 && other->isVisible()
+                && other->parentWidget() == editor)
+                QVERIFY2(!other->geometry().intersects(editor->UnreadNote->geometry()),
+                         qPrintable(other->objectName()));
+        }
 
         bench.radio().clearLog();
         editor->CWmemfield[0]->setText(QStringLiteral("M9"));
@@ -242,6 +282,10 @@ private slots:
         QVERIFY(!editor->SaveButton->isEnabled());
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY(bench.boxes().first().contains(QStringLiteral("not running its main firmware")));
+        QVERIFY(editor->UnreadNote->isVisible());
+        QVERIFY(editor->UnreadNote->text().contains(QStringLiteral("not running its main firmware")));
+        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-not-main"));
+        QVERIFY2(LabelFit::problem(editor->UnreadNote).isEmpty(), qPrintable(LabelFit::problem(editor->UnreadNote)));
         // Escape with nothing to lose closes at once.
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(editor.isNull());
@@ -267,31 +311,58 @@ private slots:
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
     }
 
-    // A write the radio does not answer stops the save: the edits stay and
-    // the user is told where it stopped.
+    // A write the radio never answers, try after try, stops the save: the
+    // edits stay and the user is told where it stopped.
     void unansweredWriteStopsTheSave()
     {
         QVERIFY(bench.start());
         bench.storeMemory(1, QStringLiteral("TEST"));
+        bench.storeMemory(2, QStringLiteral("QRL"));
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
         editor->CWmemfield[1]->setText(QStringLiteral("TE"));
-        bench.radio().setFailCount("EW034D", 1, FakeRadio::Failure::Silent);
+        editor->CWmemfield[2]->setText(QStringLiteral("QRL?"));
+        bench.radio().setFailCount("EW034D", 3, FakeRadio::Failure::Silent);
+        bench.radio().clearLog();
         editor->SaveButton->click();
         QVERIFY(editor);
         QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
         QVERIFY(editor->SaveButton->isEnabled());
-        QVERIFY(!bench.radio().commands().contains("EW037701CCB9;"));
-        QVERIFY(bench.boxes().last().contains(QStringLiteral("did not answer the write to EEPROM address 003.077")));
+        QCOMPARE(bench.radio().commands(), QList<QByteArray>(3, "EW034D01CCE3;"));
+        const QString box = bench.boxes().last();
+        QVERIFY2(box.contains(QStringLiteral("did not answer the write to EEPROM address 003.077")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("M3 was not written")), qPrintable(box));
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
 
         // Save again: the whole plan is sent again, and the window closes.
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
-        QVERIFY(bench.radio().waitForCommands(7, 2000));
-        QCOMPARE(bench.radio().commands().size(), 7);
-        QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
+        QVERIFY(bench.radio().waitForCommands(4, 2000));
+        QCOMPARE(bench.radio().commands(),
+                 (QList<QByteArray>{"EW034D01CCE3;", "EW0374014C3C;", "EW037301CCBD;", "xqh;"}));
+        QCOMPARE(bench.memoryText(1), QStringLiteral("TE"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("QRL?"));
+    }
+
+    // Replies lost on the line: each write gets more tries, and the save
+    // goes through in one press.
+    void lostRepliesDoNotStopTheSave()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("CQ DE"));
+        // Every fifth write is stored, but its reply never comes.
+        auto writes = std::make_shared<std::atomic<int>>(0);
+        bench.loseReplies([writes](const QByteArray &command) { return command.startsWith("EW") && ++*writes % 5 == 0; });
+        editor->SaveButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 15000);
+        bench.loseReplies(nullptr);
+        QCOMPARE(bench.memoryText(0), QStringLiteral("CQ DE"));
+        QVERIFY(bench.boxes().isEmpty());
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
+        QCOMPARE(writes->load(), 7);   // six writes, the fifth twice
     }
 
     void cancelAsksAboutUnsavedChanges()
@@ -393,30 +464,51 @@ private slots:
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
-        QTRY_COMPARE(bench.radio().commands().count(), 8 + 6 + 1);   // 8 characters, 6 terminators, "xqh;"
+        QTRY_COMPARE(bench.radio().commands().count(), 8 + 1 + 1);   // 8 characters, the terminator, "xqh;"
+        QCOMPARE(bench.memoryText(0), QStringLiteral("CQ CQ CQ"));
     }
 
-    // The close box in the middle of a save: the loop stops first, the
-    // window closes after it (never under it).
+    // The close box in the middle of a save: the memory being written is
+    // finished, so that none is left part old and part new; then the window
+    // closes (never under the running save), and says so when memories were
+    // left unwritten.
+    void closeBoxDuringTheSave_data()
+    {
+        QTest::addColumn<bool>("twoMemories");
+        QTest::newRow("the save finishes with M1") << false;
+        QTest::newRow("M3 is left unwritten") << true;
+    }
     void closeBoxDuringTheSave()
     {
+        QFETCH(bool, twoMemories);
         QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
+        bench.storeMemory(2, QStringLiteral("73"));
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
-        editor->CWmemfield[3]->setText(QStringLiteral("VVV DE ZP4"));
-        bench.radio().setDelay(100);
-        bool stayedOpen = false;
-        QTimer::singleShot(250, editor, [&] {
-            editor->close();
-            stayedOpen = editor->isVisible();
-        });
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        if (twoMemories)
+            editor->CWmemfield[2]->setText(QStringLiteral("TU"));
+        bench.radio().setDelayFor("EW", 100);
         bench.radio().clearLog();
+        bool stayedOpen = false;
+        whenever([&] { return bench.radio().commands().size() >= 3; }, [&] {
+            editor->close();
+            stayedOpen = editor && editor->isVisible();
+        });
         editor->SaveButton->click();
         QVERIFY(stayedOpen);
         QTRY_VERIFY(editor.isNull());
-        const QList<QByteArray> commands = bench.radio().commands();
-        QVERIFY(commands.size() < 16);
         QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
+        if (twoMemories) {
+            QCOMPARE(bench.boxes().size(), 1);
+            QVERIFY2(bench.boxes().first().contains(QStringLiteral("M3 was not written")),
+                     qPrintable(bench.boxes().first()));
+        } else {
+            QVERIFY(bench.boxes().isEmpty());
+        }
     }
 
     void closeBoxDuringTheRead()

@@ -1,6 +1,7 @@
 // The CW memory editor's form and its memory fields, without a radio: the
 // controls, their places, texts and states, the focus order, the key filter,
 // the shortcuts and the context menu of the fields.
+#include "EditorPictures.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
 #include "editors/Morse.h"
@@ -147,7 +148,7 @@ private slots:
             editor->CWmemfield[size_t(i)]->setText(texts.at(i));
         editor->SetUIWaitCues(true);
         editor->ProgressWheel1->hide();
-        QVERIFY(editor->grab().save(QStringLiteral("/tmp/cwmemoryedit.png")));
+        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit"));
         // Every text fits its label.
         for (QLabel *label : editor->findChildren<QLabel *>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -263,6 +264,35 @@ private slots:
         QCOMPARE(f->text(), QString());
         QCOMPARE(editor->m_CWmemField.at(2), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("73 & gl"));
+    }
+
+    // A field made on its own stands where M1's does, with its settings,
+    // and its keys, menu and text changes reach the window's handlers.
+    void fieldMadeWithoutAnIndex()
+    {
+        make();
+        auto *field = new CWmemfieldClass(editor.data());
+        QCOMPARE(field->parentWidget(), static_cast<QWidget *>(editor.data()));
+        QCOMPARE(field->Index(), 0);
+        QCOMPARE(field->geometry(), editor->CWmemfield[0]->geometry());
+        QCOMPARE(field->maxLength(), 40);
+        QVERIFY(field->isEnabled());   // M1 is open for typing
+        field->show();
+        for (const QChar c : QStringLiteral("c#q"))
+            typeText(field, QString(c));
+        QCOMPARE(field->text(), QStringLiteral("cq"));
+        QCOMPARE(editor->m_CWmemField.at(0), QStringLiteral("cq"));   // it stands for M1
+        QApplication::clipboard()->setText(QStringLiteral("de $k"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("cqDE K"));
+        bool menu = false;
+        CWMemoryEditClass::setPopup([&](QWidget *w, const QList<TextEditing::MenuItem> &, const QPoint &) {
+            menu = w == field;
+            return TextEditing::Command::None;
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &click);
+        QVERIFY(menu);
     }
 
     void escapeClosesWithoutChanges()

@@ -23,6 +23,29 @@ QByteArray replyFor(int memory, const QByteArray &textBytes)
 
 Flags allRead() { return {true, true, true, true, true, true}; }
 
+// The codes of a text followed by its terminator, in text order.
+QByteArray codes(const QByteArray &text)
+{
+    QByteArray out;
+    for (const char c : text)
+        out += char(Morse::GetMorse(QChar::fromLatin1(c)));
+    if (out.size() < 40)
+        out += char(Morse::kTerminator);
+    return out;
+}
+
+// Bytes read in text order, zeros after them (as a read leaves them).
+MemoryBytes memoryBytes(const QByteArray &textOrder)
+{
+    MemoryBytes bytes{};
+    for (int k = 0; k < textOrder.size() && k < 40; ++k)
+        bytes[size_t(k)] = quint8(textOrder.at(k));
+    return bytes;
+}
+
+// The bytes a memory holding text returns to a read.
+MemoryBytes encoded(const QString &text) { return memoryBytes(codes(text.toLatin1())); }
+
 } // namespace
 
 class TestCWMemoryPlan : public QObject {
@@ -85,8 +108,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("plain") << QStringLiteral("CQ") << QStringLiteral("CQ");
         QTest::newRow("trailing blanks") << QStringLiteral("CQ  ") << QStringLiteral("CQ");
-        QTest::newRow("leading blanks") << QStringLiteral("  CQ") << QStringLiteral("CQ");
-        QTest::newRow("inner blanks kept") << QStringLiteral(" CQ DE ") << QStringLiteral("CQ DE");
+        QTest::newRow("leading blanks kept: a pause") << QStringLiteral("  CQ") << QStringLiteral("  CQ");
+        QTest::newRow("inner blanks kept") << QStringLiteral(" CQ DE ") << QStringLiteral(" CQ DE");
         QTest::newRow("half space kept") << QStringLiteral("~CQ~") << QStringLiteral("~CQ~");
         QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
     }
@@ -97,69 +120,91 @@ private slots:
         QCOMPARE(StoredText(field), stored);
     }
 
-    // Each case: texts read and current texts of M1 and M2 (the others empty
-    // and unchanged), which memories were read, and the exact commands.
+    // Each case: the bytes read for M1 and M2 in text order (the others
+    // empty and unchanged), their current texts, which memories were read,
+    // and the exact commands.
     void plan_data()
     {
-        QTest::addColumn<QStringList>("originals");
+        QTest::addColumn<QList<QByteArray>>("bytesRead");
         QTest::addColumn<QStringList>("currents");
         QTest::addColumn<QList<bool>>("read");
         QTest::addColumn<QList<QByteArray>>("commands");
         QTest::addColumn<int>("changed");
 
-        const QList<QByteArray> emptyTerminators = {"EW034F01CCE1;", "EW037701CCB9;", "EW039F01CC91;",
-                                                    "EW03C701CC69;", "EW03EF01CC41;"};
         const QList<bool> all = {true, true, true, true, true, true};
-        QTest::newRow("no change: terminators only")
-            << QStringList{QString(), QString()} << QStringList{QString(), QString()} << all
-            << (QList<QByteArray>{"EW032701CC09;"} + emptyTerminators) << 0;
+        const QByteArray erased("\xFF", 1);
+        QTest::newRow("no change: nothing written")
+            << QList<QByteArray>{codes("CQ"), codes("TEST")} << QStringList{QStringLiteral("CQ"), QStringLiteral("TEST")}
+            << all << QList<QByteArray>{} << 0;
         QTest::newRow("CQ to CQ DE")
-            << QStringList{QStringLiteral("CQ"), QString()} << QStringList{QStringLiteral("CQ DE"), QString()} << all
-            << (QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"}
-                + emptyTerminators)
-            << 3;
+            << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CQ DE"), QString()} << all
+            << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3;
         QTest::newRow("TEST to TE in M2")
-            << QStringList{QString(), QStringLiteral("TEST")} << QStringList{QString(), QStringLiteral("TE")} << all
-            << QList<QByteArray>{"EW032701CC09;", "EW034D01CCE3;", "EW037701CCB9;", "EW039F01CC91;",
-                                 "EW03C701CC69;", "EW03EF01CC41;"}
+            << QList<QByteArray>{erased, codes("TEST")} << QStringList{QString(), QStringLiteral("TE")} << all
+            << QList<QByteArray>{"EW034D01CCE3;"} << 0;
+        QTest::newRow("erased memory emptied is no change")
+            << QList<QByteArray>{erased, erased} << QStringList{QString(), QString()} << all << QList<QByteArray>{}
             << 0;
         QTest::newRow("case only is no change")
-            << QStringList{QStringLiteral("cq"), QString()} << QStringList{QStringLiteral("CQ"), QString()} << all
-            << (QList<QByteArray>{"EW032501CC0B;"} + emptyTerminators) << 0;
-        QTest::newRow("trailing blanks are not stored")
-            << QStringList{QStringLiteral("CQ"), QString()} << QStringList{QStringLiteral("CQ  "), QString()} << all
-            << (QList<QByteArray>{"EW032501CC0B;"} + emptyTerminators) << 0;
-        // Leading blanks: the stored text "CQ" starts at the first address,
-        // where "XX" was read: both characters are written.
-        QTest::newRow("leading blanks")
-            << QStringList{QStringLiteral("XX"), QString()} << QStringList{QStringLiteral("  CQ"), QString()} << all
-            << (QList<QByteArray>{"EW03270115C0;", "EW0326011BBB;", "EW032501CC0B;"} + emptyTerminators) << 2;
+            << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("cq"), QString()} << all
+            << QList<QByteArray>{} << 0;
+        QTest::newRow("trailing blanks are no change")
+            << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CQ  "), QString()} << all
+            << QList<QByteArray>{} << 0;
+        QTest::newRow("blank read at the start, unedited")
+            << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral(" CQ"), QString()} << all
+            << QList<QByteArray>{} << 0;
+        QTest::newRow("blank read at the start stays when the end changes")
+            << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral(" CQ K"), QString()} << all
+            << QList<QByteArray>{"EW0324018058;", "EW0323010DCC;", "EW032201CC0E;"} << 2;
+        QTest::newRow("blank read at the start removed")
+            << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral("CQ"), QString()} << all
+            << QList<QByteArray>{"EW03270115C0;", "EW0326011BBB;", "EW032501CC0B;"} << 2;
+        QTest::newRow("leading blanks typed are stored")
+            << QList<QByteArray>{codes("XX"), erased} << QStringList{QStringLiteral("  CQ"), QString()} << all
+            << QList<QByteArray>{"EW0327018055;", "EW0326018056;", "EW03250115C2;", "EW0324011BBD;",
+                                 "EW032301CC0D;"}
+            << 4;
+        QTest::newRow("terminator in place is not rewritten")
+            << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CX"), QString()} << all
+            << QList<QByteArray>{"EW03260119BD;"} << 1;
+        // A code without a character shows as a blank; where the text is
+        // changed, the blank shown is stored as a word space.
+        QTest::newRow("blank shown for a code without a character")
+            << QList<QByteArray>{QByteArray::fromHex("15001BCC"), erased} << QStringList{QStringLiteral("C QK"), QString()}
+            << all << QList<QByteArray>{"EW0326018056;", "EW0324010DCB;", "EW032301CC0D;"} << 2;
         QTest::newRow("unread memories are never written")
-            << QStringList{QStringLiteral("CQ"), QString()} << QStringList{QStringLiteral("CQ DE"), QString()}
+            << QList<QByteArray>{codes("CQ"), QByteArray()} << QStringList{QStringLiteral("CQ DE"), QStringLiteral("K")}
             << QList<bool>{true, false, false, false, false, false}
             << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3;
         QTest::newRow("nothing read: nothing written")
-            << QStringList{QString(), QString()} << QStringList{QString(), QString()}
+            << QList<QByteArray>{QByteArray(), QByteArray()} << QStringList{QStringLiteral("K"), QStringLiteral("K")}
             << QList<bool>{false, false, false, false, false, false} << QList<QByteArray>{} << 0;
         const QString forty(40, QLatin1Char('E'));
+        QTest::newRow("40 characters unedited")
+            << QList<QByteArray>{codes(forty.toLatin1()), erased} << QStringList{forty, QString()} << all
+            << QList<QByteArray>{} << 0;
         QTest::newRow("40 characters: no terminator")
-            << QStringList{forty, QString()} << QStringList{forty, QString()} << all << emptyTerminators << 0;
+            << QList<QByteArray>{codes(forty.toLatin1()), erased}
+            << QStringList{QString(39, QLatin1Char('E')) + QLatin1Char('T'), QString()} << all
+            << QList<QByteArray>{"EW03000103F9;"} << 1;
     }
     void plan()
     {
-        QFETCH(QStringList, originals);
+        QFETCH(QList<QByteArray>, bytesRead);
         QFETCH(QStringList, currents);
         QFETCH(QList<bool>, read);
         QFETCH(QList<QByteArray>, commands);
         QFETCH(int, changed);
-        Texts o, c;
+        std::array<MemoryBytes, kMemories> bytes{};
+        Texts c;
         Flags r{};
         for (int i = 0; i < kMemories; ++i) {
-            o[size_t(i)] = originals.value(i);
+            bytes[size_t(i)] = memoryBytes(bytesRead.value(i, QByteArray("\xFF", 1)));
             c[size_t(i)] = currents.value(i);
             r[size_t(i)] = read.at(i);
         }
-        const WritePlan p = PlanWrites(o, c, r);
+        const WritePlan p = PlanWrites(bytes, c, r);
         QCOMPARE(p.tooLong, -1);
         QList<QByteArray> sent;
         for (const ByteWrite &w : p.writes)
@@ -168,19 +213,55 @@ private slots:
         QCOMPARE(p.changed, changed);
     }
 
+    // The question on leaving and the save judge a change alike: whatever
+    // the save would write, leaving asks about, and the other way round.
+    void oneRuleForChangesAndWrites()
+    {
+        const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("CQ"), QStringLiteral("cq"),
+                                   QStringLiteral("CQ "), QStringLiteral(" CQ"), QStringLiteral("  CQ"),
+                                   QStringLiteral("C Q"), QStringLiteral("CQ~"), QString(40, QLatin1Char('5'))};
+        for (const QString &stored : texts) {
+            for (const QString &current : texts) {
+                std::array<MemoryBytes, kMemories> bytes{};
+                bytes.fill(encoded(QString()));
+                bytes[2] = encoded(stored);
+                Texts originals, currents;
+                for (int i = 0; i < kMemories; ++i)
+                    originals[size_t(i)] = MemoryText(bytes[size_t(i)]);
+                currents = originals;
+                currents[2] = current;
+                const bool asks = HasUnsavedChanges(originals, currents, allRead());
+                const WritePlan p = PlanWrites(bytes, currents, allRead());
+                QVERIFY2(asks == !p.writes.isEmpty(),
+                         qPrintable(QStringLiteral("\"%1\" -> \"%2\"").arg(stored, current)));
+                // What a save writes makes the radio hold the text as shown.
+                MemoryBytes after = bytes[2];
+                for (const ByteWrite &w : p.writes)
+                    after[size_t(39 - (w.address - 80))] = w.value;
+                QCOMPARE(MemoryText(after).compare(asks ? StoredText(current) : MemoryText(bytes[2]),
+                                                   Qt::CaseInsensitive),
+                         0);
+            }
+        }
+    }
+
     void tooLongWritesNothing()
     {
-        Texts o, c;
+        std::array<MemoryBytes, kMemories> bytes{};
+        bytes.fill(encoded(QString()));
+        Texts c;
         c[3] = QString(41, QLatin1Char('E'));
         c[0] = QStringLiteral("CQ");
-        WritePlan p = PlanWrites(o, c, allRead());
+        WritePlan p = PlanWrites(bytes, c, allRead());
         QCOMPARE(p.tooLong, 3);
         QVERIFY(p.writes.isEmpty());
-        // Blanks at either end do not count.
-        c[3] = QStringLiteral(" ") + QString(40, QLatin1Char('E')) + QStringLiteral(" ");
-        p = PlanWrites(o, c, allRead());
+        // Trailing blanks do not count; a leading blank is a character.
+        c[3] = QString(40, QLatin1Char('E')) + QStringLiteral("  ");
+        p = PlanWrites(bytes, c, allRead());
         QCOMPARE(p.tooLong, -1);
-        QCOMPARE(p.writes.size(), 2 + 5 + 40);   // M1's two characters, five terminators, M4's forty characters
+        QCOMPARE(p.writes.size(), 3 + 40);   // M1's two characters and terminator, M4's forty characters
+        c[3] = QStringLiteral(" ") + QString(40, QLatin1Char('E'));
+        QCOMPARE(PlanWrites(bytes, c, allRead()).tooLong, 3);
     }
 
     void unsavedChanges()
@@ -188,14 +269,14 @@ private slots:
         Texts o, c;
         QVERIFY(!HasUnsavedChanges(o, c, allRead()));
         o[1] = QStringLiteral("cq");
-        c[1] = QStringLiteral("CQ");
+        c[1] = QStringLiteral("CQ  ");
         QVERIFY(!HasUnsavedChanges(o, c, allRead()));
         c[5] = QStringLiteral("K");
         QVERIFY(HasUnsavedChanges(o, c, allRead()));
         Flags onlyM2{};
         onlyM2[1] = true;
         QVERIFY(!HasUnsavedChanges(o, c, onlyM2));
-        c[1] = QStringLiteral("C");
+        c[1] = QStringLiteral(" CQ");   // a pause in front is a change
         QVERIFY(HasUnsavedChanges(o, c, onlyM2));
     }
 

@@ -133,6 +133,81 @@ private slots:
         QCOMPARE(link->radio.commands().count("LDPW004.250.003;"), 15);
     }
 
+    // A byte that never answers stops the read; when putting the XQ setting
+    // back then fails as well, with an error of its own, the run still
+    // reports the error that stopped it.
+    void theFirstErrorIsReported()
+    {
+        storeMemory(link->radio, 1, QStringLiteral("CQ"));
+        prom->failReadsOf(5, 249);
+        // Once the byte has had all its tries, every reply comes garbled.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (link->radio.commands().count("LDPR005.249;") == 15)
+                link->radio.setGarble(true);
+        });
+        watch.start(1);
+        QVERIFY(requests->BeginReadMemory(1));
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
+        watch.stop();
+        QVERIFY(!results.at(0).ok);
+        // Putting XQ back was tried, and failed.
+        const QList<QByteArray> after =
+            link->radio.commands().mid(link->radio.commands().lastIndexOf("LDPR005.249;"));
+        QVERIFY(after.count("XQ1;") > 1);
+        QCOMPARE(results.at(0).error, asyncCommand::kErrNoReply);
+        QCOMPARE(Globals::m_LastError, asyncCommand::kErrNoReply);
+        QVERIFY(stored.isEmpty());
+        QVERIFY(!requests->m_fRequestInProgress);
+    }
+
+    // The step that goes on at once, to one state or, after an error, to
+    // another.
+    void setStateAndRepeat2()
+    {
+        requests->m_fErrorStop = false;
+        requests->m_fRepeat = false;
+        requests->SetStateAndRepeat2(CWMemoryRequests::StateWriteFirst, CWMemoryRequests::StateCancel);
+        QVERIFY(requests->m_fRepeat);
+        QCOMPARE(requests->m_stateCurrent, CWMemoryRequests::StateWriteFirst);
+        requests->m_fErrorStop = true;
+        requests->m_fRepeat = false;
+        requests->SetStateAndRepeat2(CWMemoryRequests::StateWriteFirst, CWMemoryRequests::StateCancel);
+        QVERIFY(requests->m_fRepeat);
+        QCOMPARE(requests->m_stateCurrent, CWMemoryRequests::StateCancel);
+    }
+
+    // Ending a read or a write: refused before the last state, and then the
+    // outcome of the run.
+    void endReadAndWrite_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void endReadAndWrite()
+    {
+        QFETCH(bool, writing);
+        const auto end = [&] { return writing ? requests->EndWriteMemory() : requests->EndReadMemory(); };
+        requests->m_fRequestInProgress = true;
+        requests->m_stateCurrent = CWMemoryRequests::StateRestoreXQ;
+        Globals::m_LastError = 0;
+        QVERIFY(!end());
+        QCOMPARE(Globals::m_LastError, asyncCommand::kErrNotEnded);
+        QVERIFY(requests->m_fRequestInProgress);   // the run goes on
+
+        requests->m_stateCurrent = CWMemoryRequests::StateDone;
+        QVERIFY(end());
+        QCOMPARE(Globals::m_LastError, qint64(0));
+        QVERIFY(!requests->m_fRequestInProgress);
+
+        requests->m_fRequestInProgress = true;
+        requests->m_firstError = asyncCommand::kErrNoReply;
+        QVERIFY(!end());
+        QCOMPARE(Globals::m_LastError, asyncCommand::kErrNoReply);
+        QVERIFY(!requests->m_fRequestInProgress);
+    }
+
     void tooLongSendsNothing()
     {
         QVERIFY(requests->BeginWriteMemory(2, QString(251, QLatin1Char('E'))));
