@@ -118,10 +118,10 @@ QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped
         + QLatin1Char(')');
 }
 
-QString SerialNumbersDifferText(qint64 named, qint64 read)
+QString SerialNumbersDifferText(qint64 identified, qint64 read)
 {
     return QStringLiteral("ZP4 reported two different serial numbers (%1, then %2).")
-        .arg(FormatSerialNumber(named), FormatSerialNumber(read));
+        .arg(FormatSerialNumber(identified), FormatSerialNumber(read));
 }
 
 } // namespace SaveRestoreZP4Config

@@ -81,8 +81,8 @@ QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped);
 // the reason, then what was and what was possibly written in brackets.
 QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped);
 
-// The reason a save gives when the serial number read for the file's
-// contents is not the one its name was made from.
-QString SerialNumbersDifferText(qint64 named, qint64 read);
+// The reason a save gives when the radio now reports a serial number other
+// than the one it reported when it was identified.
+QString SerialNumbersDifferText(qint64 identified, qint64 read);
 
 } // namespace SaveRestoreZP4Config
