@@ -3,7 +3,7 @@
 #   make test  - install what is missing, build with sanitizers, run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test setup build build-test bench clean
+.PHONY: run test setup build build-test build-clang bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,13 @@ build-test: setup
 test: build-test
 	cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The program compiled once more with clang (compile only, warnings on, no
+# tests): the code must build with both of Debian's C++ compilers.
+build-clang:
+	@bash scripts/setup.sh clang
+	cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DZP4_TESTS=OFF
+	cmake --build build-clang -j $(JOBS)
+
 # A full firmware load into the test radio at 9600 baud: block phase against
 # the wire floor, CPU against wall time. Then the editors' and the
 # configuration's exchanges, each against its wire floor. Optimised build, no
@@ -33,4 +40,4 @@ bench: setup
 	QT_QPA_PLATFORM=offscreen ./build-bench/exchange_bench && exit $$status
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-clang build-bench

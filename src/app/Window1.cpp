@@ -815,7 +815,7 @@ void Window1Class::AddMenuHandlers(Window1Class *window)
     };
     for (const auto &[name, handler] : handlers) {
         const QString key = QString::fromLatin1(name);
-        window->m_menuHandlers.insert(key, [window, handler] { return (window->*handler)(); });
+        window->m_menuHandlers.insert(key, [window, action = handler] { return (window->*action)(); });
         window->m_menuOrder.append(key);
     }
 }

@@ -85,21 +85,43 @@ QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stoppe
     return items.join(QStringLiteral(", "));
 }
 
+QString PossiblyWrittenText(const EepromChunk &chunk)
+{
+    const int end = chunk.address + int(chunk.data.size()) - 1;
+    return QStringLiteral("bank %1 from ").arg(chunk.bank) + FormatBankAddress(chunk.bank, chunk.address)
+        + QStringLiteral(" to ") + FormatBankAddress(chunk.bank, end);
+}
+
 QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped)
 {
-    const QString reason = stopped >= 0 && stopped < writes.size() ? NoWriteReplyReason(writes.at(stopped))
-                                                                   : QStringLiteral("ZP4 did not answer");
+    if (stopped < 0 || stopped >= writes.size())
+        return QStringLiteral("ZP4 did not answer.\n\nConfiguration was not restored.");
+    const QString reason = NoWriteReplyReason(writes.at(stopped));
     const QString written = WrittenBeforeStopText(writes, stopped);
-    if (written.isEmpty())
-        return reason + QStringLiteral(".\n\nConfiguration was not restored.");
-    return reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ") + written
+    const QString possibly = PossiblyWrittenText(writes.at(stopped));
+    const QString outcome = written.isEmpty()
+        ? QStringLiteral("Configuration was not restored.")
+        : QStringLiteral("Configuration was restored only in part. Already written: ") + written + QLatin1Char('.');
+    return reason + QStringLiteral(".\n\n") + outcome + QStringLiteral("\nPossibly written: ") + possibly
         + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
 }
 
-QString SerialNumbersDifferText(qint64 named, qint64 read)
+QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped)
+{
+    if (stopped < 0 || stopped >= writes.size())
+        return QStringLiteral("ZP4 did not answer");
+    QStringList parts;
+    if (const QString written = WrittenBeforeStopText(writes, stopped); !written.isEmpty())
+        parts.append(QStringLiteral("already written: ") + written);
+    parts.append(QStringLiteral("possibly written: ") + PossiblyWrittenText(writes.at(stopped)));
+    return NoWriteReplyReason(writes.at(stopped)) + QStringLiteral(" (") + parts.join(QStringLiteral("; "))
+        + QLatin1Char(')');
+}
+
+QString SerialNumbersDifferText(qint64 identified, qint64 read)
 {
     return QStringLiteral("ZP4 reported two different serial numbers (%1, then %2).")
-        .arg(FormatSerialNumber(named), FormatSerialNumber(read));
+        .arg(FormatSerialNumber(identified), FormatSerialNumber(read));
 }
 
 } // namespace SaveRestoreZP4Config

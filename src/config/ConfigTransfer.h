@@ -68,13 +68,21 @@ QString NoWriteReplyReason(const EepromChunk &chunk);
 // "banks 0 and 1, bank 2 up to address 002.127". Empty when nothing was.
 QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stopped);
 
-// The box of a restore that stopped at writes[stopped]: the reason, then
-// (after some writes were made) what was written and that the radio must be
-// switched off and on and the restore run again.
+// The write that got no answer, which the radio has most likely stored all
+// the same (only its reply was lost): "bank 1 from 001.000 to 001.063".
+QString PossiblyWrittenText(const EepromChunk &chunk);
+
+// The box of a restore that stopped at writes[stopped]: the reason, what was
+// written before, the unanswered write as possibly written, and that the
+// radio must be switched off and on and the restore run again.
 QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped);
 
-// The reason a save gives when the serial number read for the file's
-// contents is not the one its name was made from.
-QString SerialNumbersDifferText(qint64 named, qint64 read);
+// The same for the activity log, after "Configuration was not restored - ":
+// the reason, then what was and what was possibly written in brackets.
+QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped);
+
+// The reason a save gives when the radio now reports a serial number other
+// than the one it reported when it was identified.
+QString SerialNumbersDifferText(qint64 identified, qint64 read);
 
 } // namespace SaveRestoreZP4Config

@@ -41,7 +41,8 @@ const QString kPowerCycleText = QStringLiteral("**TURN POWER OFF AND BACK ON**")
 
 const QString kNoSerialNumberText = QStringLiteral("ZP4 did not report its serial number.");
 
-// Reads of the serial number for line 6 before the save gives up on it.
+// Reads of the serial number (for the name, and again for line 6) before
+// the save gives up on it.
 constexpr int kSerialConfirmReads = 2;
 
 DataIO *link() { return DataIO::endpoint(); }
@@ -182,34 +183,63 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
     return true;
 }
 
-// Line 6 comes from a query of its own, which must give the number the file
-// is named after: a backup carries one serial number, the radio's. A read
-// that differs (or cannot be read) is asked once more; when that one does not
-// agree either, the number is in doubt and nothing is saved.
-bool confirmSerialNumber(qint64 named, QString *reason)
+// The serial number the radio gave when it was identified: the one the
+// window title shows and a restore compares a file with. A save asks the
+// radio again (for the name, and for line 6 after the dialog); those answers
+// only confirm this number and are forgotten when the save ends.
+class IdentifiedSerial {
+public:
+    IdentifiedSerial() : m_number(Globals::m_SerialNumber), m_read(Globals::m_SerialNumberRead) {}
+    ~IdentifiedSerial()
+    {
+        Globals::m_SerialNumber = m_number;
+        Globals::m_SerialNumberRead = m_read;
+    }
+    IdentifiedSerial(const IdentifiedSerial &) = delete;
+    IdentifiedSerial &operator=(const IdentifiedSerial &) = delete;
+
+    qint64 number() const { return m_number; }
+    bool read() const { return m_read; }
+
+private:
+    qint64 m_number;
+    bool m_read;
+};
+
+// A backup carries one serial number, the radio's as identified. The radio
+// is asked again; a read that differs (or cannot be read) is asked once more,
+// and when that one does not agree either, the number is in doubt and
+// nothing is saved. Without a number from the identification there is
+// nothing a read could agree with: two reads that agree with each other can
+// still both be garbled the same way.
+bool confirmSerialNumber(const IdentifiedSerial &identified, QString *reason)
 {
+    if (!identified.read()) {
+        *reason = kNoSerialNumberText;
+        return false;
+    }
     for (int read = 0; read < kSerialConfirmReads; ++read) {
-        if (readSerialNumber() && Globals::m_SerialNumber == named)
+        if (readSerialNumber() && Globals::m_SerialNumber == identified.number())
             return true;
     }
     *reason = Globals::m_SerialNumberRead
-        ? SerialNumbersDifferText(named, Globals::m_SerialNumber)
+        ? SerialNumbersDifferText(identified.number(), Globals::m_SerialNumber)
         : kNoSerialNumberText;
     return false;
 }
 
 // Everything of a save after the dialog, with the file open aside; the file
 // is put in place only when it is complete.
-bool saveInto(QSaveFile &file, qint64 namedSerial, QString *reason)
+bool saveInto(QSaveFile &file, const IdentifiedSerial &identified, QString *reason)
 {
     ConfigFileHeader header;
     header.savedAt = Clock::currentDateTime();
     header.utilityVersion = AppShortVersion();
     header.firmwareRevision = Globals::m_strMcuRevision; // the save reads no revision
 
-    if (!confirmSerialNumber(namedSerial, reason))
+    if (!confirmSerialNumber(identified, reason))
         return false;
-    header.serialNumber = namedSerial;
+    header.serialNumber = identified.number();
 
     QByteArray eeprom;
     eeprom.reserve(kEepromSize);
@@ -291,14 +321,12 @@ bool Save()
         return false;
     }
     const QDateTime now = Clock::currentDateTime();
-    if (!readSerialNumber()) {
-        // A backup filed under serial number 00000 would not be recognised
-        // as this radio's.
-        Globals::SetStatusText(kNotSavedText + kNoSerialNumberText);
+    const IdentifiedSerial identified;
+    if (QString reason; !confirmSerialNumber(identified, &reason)) {
+        Globals::SetStatusText(kNotSavedText + reason);
         return false;
     }
-    const qint64 namedSerial = Globals::m_SerialNumber;
-    const QString suggested = TimeStampedFilename(now, namedSerial);
+    const QString suggested = TimeStampedFilename(now, identified.number());
 
     const QString startPath = Globals::m_ConfigFolderPath.isEmpty()
         ? suggested
@@ -331,7 +359,7 @@ bool Save()
     prepareProgress(kSavingText, kSavingText);
 
     QString reason;
-    const bool saved = saveInto(file, namedSerial, &reason);
+    const bool saved = saveInto(file, identified, &reason);
     if (!saved)
         file.cancelWriting(); // the old file, if any, stays as it was
     Globals::SetStatusText(saved ? kSavedText : kNotSavedText + reason);
@@ -380,12 +408,10 @@ bool Restore()
     const qsizetype stopped = writeChunks(contents.writes);
     if (stopped < contents.writes.size()) {
         // Part of the radio's memory may hold the file's bytes already: say
-        // which, and how to get the radio back to a known state.
+        // which, the unanswered write among them (a lost reply does not undo
+        // it), and how to get the radio back to a known state.
         box(RestoreStoppedText(contents.writes, stopped));
-        QString reason = NoWriteReplyReason(contents.writes.at(stopped));
-        if (const QString written = WrittenBeforeStopText(contents.writes, stopped); !written.isEmpty())
-            reason += QStringLiteral(" (already written: %1)").arg(written);
-        return finishRestore(false, true, reason);
+        return finishRestore(false, true, RestoreStoppedReason(contents.writes, stopped));
     }
 
     ProgressWin()->repaint();

@@ -11,8 +11,8 @@
 //
 // A save never touches an existing file unless it has the complete new file
 // (it is written aside and put in place only at the end), and it refuses a
-// radio that is not running its main firmware or did not report its serial
-// number. A restore reads the chosen file once, checks all of it before it
+// radio that is not running its main firmware or whose serial number does
+// not agree with the one it reported when it was identified. A restore reads the chosen file once, checks all of it before it
 // sends anything, writes exactly the EEPROM the file covers and stops at the
 // first write the radio does not answer.
 //

@@ -94,33 +94,44 @@ private slots:
         QVERIFY(!EWReplyAnswered("EW03;C040")); // cut off after an inner ";"
     }
 
-    // What a restore that stopped says was written before the stop.
+    // What a restore that stopped says was written before the stop, and
+    // that the write that got no answer may have gone in all the same.
     void writtenBeforeStop_data()
     {
         QTest::addColumn<int>("stopped");
         QTest::addColumn<QString>("written");
-        QTest::newRow("first write") << 0 << "";
-        QTest::newRow("inside bank 0") << 2 << "bank 0 up to address 000.127";
-        QTest::newRow("at bank 1") << 4 << "bank 0";
-        QTest::newRow("inside bank 1") << 5 << "bank 0, bank 1 up to address 001.063";
-        QTest::newRow("at bank 2") << 8 << "banks 0 and 1";
-        QTest::newRow("last write") << 15 << "banks 0, 1 and 2, bank 3 up to address 003.191";
+        QTest::addColumn<QString>("possibly");
+        QTest::newRow("first write") << 0 << "" << "bank 0 from 000.000 to 000.063";
+        QTest::newRow("inside bank 0") << 2 << "bank 0 up to address 000.127" << "bank 0 from 000.128 to 000.191";
+        QTest::newRow("at bank 1") << 4 << "bank 0" << "bank 1 from 001.000 to 001.063";
+        QTest::newRow("inside bank 1") << 5 << "bank 0, bank 1 up to address 001.063"
+                                       << "bank 1 from 001.064 to 001.127";
+        QTest::newRow("at bank 2") << 8 << "banks 0 and 1" << "bank 2 from 002.000 to 002.063";
+        QTest::newRow("last write") << 15 << "banks 0, 1 and 2, bank 3 up to address 003.191"
+                                    << "bank 3 from 003.192 to 003.255";
     }
     void writtenBeforeStop()
     {
         QFETCH(int, stopped);
         QFETCH(QString, written);
+        QFETCH(QString, possibly);
         QList<EepromChunk> writes;
         for (int bank = 0; bank < 4; ++bank)
             for (int address = 0; address < 256; address += 64)
                 writes.append(EepromChunk{bank, address, QByteArray(64, '\0')});
         QCOMPARE(WrittenBeforeStopText(writes, stopped), written);
         const QString reason = NoWriteReplyReason(writes.at(stopped));
+        const QString advice = QStringLiteral("Possibly written: ") + possibly
+            + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
         QCOMPARE(RestoreStoppedText(writes, stopped),
                  written.isEmpty()
-                     ? reason + QStringLiteral(".\n\nConfiguration was not restored.")
+                     ? reason + QStringLiteral(".\n\nConfiguration was not restored.\n") + advice
                      : reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
-                           + written + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again."));
+                           + written + QStringLiteral(".\n") + advice);
+        QCOMPARE(RestoreStoppedReason(writes, stopped),
+                 reason + QStringLiteral(" (")
+                     + (written.isEmpty() ? QString() : QStringLiteral("already written: ") + written + QStringLiteral("; "))
+                     + QStringLiteral("possibly written: ") + possibly + QLatin1Char(')'));
     }
 
     void texts()

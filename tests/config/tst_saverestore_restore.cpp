@@ -355,37 +355,48 @@ private slots:
 
     // A write the radio does not answer stops the restore there: the log and
     // a box name the chunk, no later chunk is sent, and no power-cycle notice
-    // claims a restore. When earlier writes went in, the box says which
-    // banks hold the file's bytes now and what to do: switch the radio off
+    // claims a restore. The box says which banks hold the file's bytes now,
+    // that the unanswered write may have gone in too (a radio usually stores
+    // it and only its reply is lost), and what to do: switch the radio off
     // and on and run the restore again.
     void unansweredWriteStops_data()
     {
         QTest::addColumn<int>("transport");
         QTest::addColumn<QByteArray>("stopAt");
+        QTest::addColumn<bool>("stored"); // the radio took the write, its reply was lost
         QTest::addColumn<int>("sent");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("written");
-        QTest::newRow("pty, at bank 1") << int(LinkFixture::Pty) << QByteArray("EW0100") << 5 << "001.000" << "bank 0";
-        QTest::newRow("tcp, inside bank 1") << int(LinkFixture::Tcp) << QByteArray("EW0140") << 6 << "001.064"
-                                            << "bank 0, bank 1 up to address 001.063";
-        QTest::newRow("tcp, at bank 3") << int(LinkFixture::Tcp) << QByteArray("EW0300") << 13 << "003.000"
-                                        << "banks 0, 1 and 2";
-        QTest::newRow("pty, first write") << int(LinkFixture::Pty) << QByteArray("EW0000") << 1 << "000.000"
-                                          << QString();
+        QTest::addColumn<QString>("possibly");
+        QTest::newRow("pty, reply to bank 1 lost") << int(LinkFixture::Pty) << QByteArray("EW0100") << true << 5
+                                                   << "001.000" << "bank 0" << "bank 1 from 001.000 to 001.063";
+        QTest::newRow("tcp, inside bank 1, not taken")
+            << int(LinkFixture::Tcp) << QByteArray("EW0140") << false << 6 << "001.064"
+            << "bank 0, bank 1 up to address 001.063" << "bank 1 from 001.064 to 001.127";
+        QTest::newRow("tcp, reply to bank 3 lost") << int(LinkFixture::Tcp) << QByteArray("EW0300") << true << 13
+                                                   << "003.000" << "banks 0, 1 and 2" << "bank 3 from 003.000 to 003.063";
+        QTest::newRow("pty, reply to the first write lost")
+            << int(LinkFixture::Pty) << QByteArray("EW0000") << true << 1 << "000.000" << QString()
+            << "bank 0 from 000.000 to 000.063";
     }
     void unansweredWriteStops()
     {
         QFETCH(int, transport);
         QFETCH(QByteArray, stopAt);
+        QFETCH(bool, stored);
         QFETCH(int, sent);
         QFETCH(QString, address);
         QFETCH(QString, written);
+        QFETCH(QString, possibly);
         Rig rig{LinkFixture::Transport(transport)};
         QVERIFY(rig.ok);
-        rig.link.radio.setCommandHook([stopAt](const QByteArray &command) -> std::optional<QByteArray> {
-            if (command.startsWith(stopAt))
-                return QByteArray(); // silent
-            return std::nullopt;
+        FakeRadio *radio = &rig.link.radio;
+        rig.link.radio.setCommandHook([radio, stopAt, stored](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith(stopAt))
+                return std::nullopt;
+            if (stored)
+                radio->answer(command); // the write goes in ...
+            return QByteArray();        // ... but no reply comes back
         });
         QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
         Answers answers;
@@ -395,21 +406,27 @@ private slots:
         QVERIFY(!SaveRestoreZP4Config::Restore()); // after about 2 s without a reply
 
         const QString reason = QStringLiteral("ZP4 did not answer the write to EEPROM address ") + address;
+        const QString advice = QStringLiteral("Possibly written: ") + possibly
+            + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
         QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()).mid(0, sent));
         if (written.isEmpty()) {
-            QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.")});
-            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason);
+            QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.\n") + advice});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason
+                                            + QStringLiteral(" (possibly written: ") + possibly + QLatin1Char(')'));
         } else {
             QCOMPARE(answers.boxes,
                      QStringList{reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
-                                 + written
-                                 + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.")});
+                                 + written + QStringLiteral(".\n") + advice});
             QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason
-                                            + QStringLiteral(" (already written: ") + written + QLatin1Char(')'));
+                                            + QStringLiteral(" (already written: ") + written
+                                            + QStringLiteral("; possibly written: ") + possibly + QLatin1Char(')'));
         }
         QVERIFY(answers.notices.isEmpty());
+        // What the box says matches the radio: the writes before the stop
+        // went in, the unanswered one as the radio took it, nothing after it.
         const int bytesWritten = (sent - 1) * 64;
         QCOMPARE(rig.banks().left(bytesWritten), otherEeprom().left(bytesWritten));
+        QCOMPARE(rig.banks().mid(bytesWritten, 64), (stored ? otherEeprom() : patternEeprom()).mid(bytesWritten, 64));
         QCOMPARE(rig.banks().mid(bytesWritten + 64), patternEeprom().mid(bytesWritten + 64));
         QVERIFY(!ProgressWinClass::openWindow());
     }

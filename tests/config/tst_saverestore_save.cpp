@@ -253,6 +253,87 @@ private slots:
         }
     }
 
+    // A backup carries the serial number the radio gave when it was
+    // identified (the one the window title shows), never another: not when
+    // every second "SN;" reply is garbled in the same digit (so that two
+    // garbled reads could agree with each other), not when identification
+    // read no number at all. The file is named by the suggested name.
+    // A save's own reads leave what identification found: a restore of the
+    // radio's own file afterwards asks nothing.
+    void fileCarriesTheIdentifiedSerialNumber_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<qint64>("identified");
+        QTest::addColumn<QString>("reason"); // empty: saved
+        QTest::newRow("every second reply garbled") << "every second garbled" << qint64(815) << QString();
+        QTest::newRow("every reply after identification garbled")
+            << "garbled after identification" << qint64(815)
+            << "ZP4 reported two different serial numbers (00815, then 10815).";
+        QTest::newRow("no serial number at identification")
+            << "unreadable at identification" << qint64(0) << "ZP4 did not report its serial number.";
+    }
+    void fileCarriesTheIdentifiedSerialNumber()
+    {
+        QFETCH(QString, radio);
+        QFETCH(qint64, identified);
+        QFETCH(QString, reason);
+        Rig rig{LinkFixture::Tcp};
+        QVERIFY(rig.ok);
+        auto identifying = std::make_shared<std::atomic<bool>>(true);
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        rig.link.radio.setCommandHook(
+            [radio, identifying, reads](const QByteArray &command) -> std::optional<QByteArray> {
+                if (command != "SN;")
+                    return std::nullopt;
+                if (*identifying)
+                    return radio == QLatin1String("unreadable at identification") ? std::optional<QByteArray>("SN?????;")
+                                                                                   : std::nullopt;
+                const int read = ++*reads;
+                if (radio == QLatin1String("every second garbled"))
+                    return read % 2 == 1 ? std::optional<QByteArray>("SN10815;") : std::nullopt;
+                if (radio == QLatin1String("garbled after identification"))
+                    return QByteArray("SN10815;");
+                return std::nullopt;
+            });
+        QVERIFY(RadioState::Refresh(0)); // identification, as "Test Communications" makes it
+        *identifying = false;
+        QCOMPARE(Globals::m_SerialNumber, identified); // what the title shows
+        rig.link.radio.clearLog();
+
+        Answers answers;
+        install(answers);
+        Modal::hooks().saveFile = [&answers](const QString &caption, const QString &path, const QString &filter) {
+            answers.dialogs << caption + QLatin1Char('|') + path + QLatin1Char('|') + filter;
+            return path; // the suggested name
+        };
+
+        QCOMPARE(SaveRestoreZP4Config::Save(), reason.isEmpty());
+
+        if (reason.isEmpty()) {
+            const QString name = QStringLiteral("SN%1.20250305T140709.ZP4Config")
+                                     .arg(identified, 5, 10, QLatin1Char('0'));
+            QCOMPARE(folderEntries(folder()), QStringList{name});
+            const QByteArray file = readFile(pathOf(name));
+            QVERIFY(file.contains("\r\nZP4 Serial Number = 00815\r\n"));
+            QCOMPARE(file, fileWithCrc(fileLines(patternEeprom(), "00815")));
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was saved"));
+        } else {
+            QVERIFY(answers.dialogs.isEmpty());
+            QCOMPARE(logLines(), QStringList{QStringLiteral("Configuration was not saved - ") + reason});
+            QVERIFY(folderEntries(folder()).isEmpty());
+            QCOMPARE(withoutPrefix(rig.link.radio.commands(), "SN;"), QList<QByteArray>{});
+        }
+
+        if (identified != 0) {
+            const QString own = pathOf(QStringLiteral("own.ZP4Config"));
+            QVERIFY(writeFile(own, fileWithCrc(fileLines(patternEeprom(), "00815"))));
+            answers.boxes.clear();
+            answers.open = own;
+            QVERIFY(SaveRestoreZP4Config::Restore());
+            QVERIFY(answers.boxes.isEmpty()); // no serial-number question
+        }
+    }
+
     // Refused before the dialog opens: nothing asked, nothing read, no file.
     void refusedBeforeTheDialog_data()
     {

@@ -286,12 +286,14 @@ private slots:
                 QCOMPARE(answers.boxes, QStringList{QStringLiteral(
                                             "ZP4 did not answer the write to EEPROM address 001.064.\n\n"
                                             "Configuration was restored only in part. Already written: bank 0, "
-                                            "bank 1 up to address 001.063.\n\n"
+                                            "bank 1 up to address 001.063.\n"
+                                            "Possibly written: bank 1 from 001.064 to 001.127.\n\n"
                                             "Switch the ZP4 off and back on, then run the restore again.")});
                 QVERIFY(answers.notices.isEmpty());
                 QCOMPARE(last, QStringLiteral("Configuration was not restored - ZP4 did not answer the write to "
                                               "EEPROM address 001.064 (already written: bank 0, bank 1 up to "
-                                              "address 001.063)"));
+                                              "address 001.063; possibly written: bank 1 from 001.064 to "
+                                              "001.127)"));
             } else {
                 QCOMPARE(commands.size(), 16);
                 QCOMPARE(commands.last().left(8), QByteArray("EW03C040"));
