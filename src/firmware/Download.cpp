@@ -269,6 +269,8 @@ void SetConfigButtons(Window1Class *w, bool enabled)
 
 void Window1Class::CopyNewFilesButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     CopyNewFilesButton->setEnabled(false);
     Checklocalfiles();
     DoDownload();
