@@ -45,7 +45,7 @@ constexpr quint8 kFillByte = 0xAA;
 
 // Trace lines of the blocks wait here while a block is on the wire, and go to
 // the progress log a few at a time: the log never holds up the next block.
-constexpr qint64 kTraceFlushMs = 200;
+constexpr qint64 kTraceFlushMs = 500;
 
 // Why the last validation refused a file that reads as sound Intel HEX.
 const QString kNoChecksumWord =
@@ -143,8 +143,7 @@ QString Milliseconds(qint64 microseconds) { return QString::number(std::llround(
 
 // A poll step that waits for the radio: it ends after ms, or as soon as a
 // byte is there to read, and sleeps meanwhile (the port is pumped, no events
-// run). The radio's answer is read the moment it arrives, not up to a step
-// later.
+// run).
 void AwaitInput(int ms)
 {
     DataIO *io = Link();
@@ -162,6 +161,31 @@ void AwaitInput(int ms)
     const qint64 left = ms - timer.elapsed();
     if (left > 0)
         Events::sleepCurrentThread(int(left));
+}
+
+// The wait for one character from the radio that began at startTicks and
+// ends once more than limitTicks have passed: sleeps (the port is pumped, no
+// events run) until a byte is there to read or the time is up. The answer is
+// read the moment it arrives, and the thread wakes for nothing else. Under
+// the virtual clock it is one poll step.
+void AwaitByte(qint64 startTicks, qint64 limitTicks)
+{
+    DataIO *io = Link();
+    if (Clock::isVirtual() || !io) {
+        Events::sleepCurrentThread(kPollMs);
+        return;
+    }
+    if (io->BytesAvailable() > 0)
+        return;
+    const qint64 endMs = ((startTicks + limitTicks + 1) * 1000 + 59) / 60;
+    const qint64 leftMs = qMax<qint64>(endMs - Clock::msecs(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    io->pump(int(leftMs));
+    // A port that cannot wait (closed, unplugged) is not polled in a tight
+    // loop.
+    if (timer.elapsed() < 1 && io->BytesAvailable() == 0)
+        Events::sleepCurrentThread(kPollMs);
 }
 
 } // namespace
@@ -339,7 +363,7 @@ bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, 
         }
         QString reply;
         do {
-            AwaitInput(kPollMs);
+            AwaitByte(start, kAckTicks);
             reply = QString::fromLatin1(io->Read(1));
         } while (reply.isEmpty() && Clock::ticks() - start <= kAckTicks);
         TraceLater(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')

@@ -366,14 +366,18 @@ void TestMcuLoader::wrongRevisionAfterRestart()
     QVERIFY(!rig.boxTexts().last().contains(kWaiting)); // the radio runs its firmware
 }
 
-// The folder is read again in the middle of a load (here: it now holds no
-// firmware at all). The load sends what it read and checks the radio against
-// the revision of the file it sent.
+// The file is read once: taken away right after its verification it is
+// still sent whole. The folder is read again in the middle of a load (here:
+// it now holds no firmware at all); the load checks the radio against the
+// revision of the file it sent.
 void TestMcuLoader::keepsTheFileItStartedWith()
 {
     Rig rig;
     QVERIFY(rig.ok);
     rig.writeFirmware();
+    const Watch fileGone(
+        [&rig] { return rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification succeeded")); },
+        [&rig] { QVERIFY(QFile::remove(rig.folder() + QLatin1String(kFileName))); });
     QTemporaryDir elsewhere;
     const Watch folderChange([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
                              [&] {
@@ -381,6 +385,7 @@ void TestMcuLoader::keepsTheFileItStartedWith()
                                  rig.window->Checklocalfiles();
                              });
     QVERIFY(rig.load());
+    QVERIFY(fileGone.done());
     QVERIFY(folderChange.done());
     QCOMPARE(rig.window->MCUavailableText->text(), QStringLiteral("missing"));
     QVERIFY(rig.log().contains(QStringLiteral("Loaded MCU firmware revision 01.08\nZP4 responded with revision 01.08")));
