@@ -143,7 +143,8 @@ QString Milliseconds(qint64 microseconds) { return QString::number(std::llround(
 
 // A poll step that waits for the radio: it ends after ms, or as soon as a
 // byte is there to read, and sleeps meanwhile (the port is pumped, no events
-// run).
+// run). The radio's answer is read the moment it arrives, not up to a step
+// later.
 void AwaitInput(int ms)
 {
     DataIO *io = Link();
@@ -468,13 +469,13 @@ bool Load2(const QString &fileName)
         FlushTraceWhenDue();
         Events::doEvents(-1);
     };
-    const auto phaseEnds = []() {
+    const qint64 cpuAtStart = CpuMicroseconds();
+    const auto phaseEnds = [cpuAtStart]() {
         g_timing.blockPhaseEndMs = Clock::msecs();
-        g_timing.blockPhaseCpuUs = CpuMicroseconds() - g_timing.blockPhaseCpuUs;
+        g_timing.blockPhaseCpuUs = CpuMicroseconds() - cpuAtStart;
     };
     g_lastTraceFlushMs = Clock::msecs();
     g_timing.blockPhaseStartMs = Clock::msecs();
-    g_timing.blockPhaseCpuUs = CpuMicroseconds();
     for (const BootBlock::Block &block : plan.blocks) {
         if (Events::quitting()
             || !WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"), whileOnWire)) {
