@@ -1,17 +1,19 @@
-// Benchmark of a full firmware load: the program loads a 64 KiB image into
-// the test radio's boot loader over a pseudo-terminal, the radio pacing every
-// byte it sends and receives at 9600 baud 8N1, and prints
+// Benchmark of a full firmware load, as a user runs it: "Send Firmware to
+// ZP4" loads a 64 KiB image into the test radio's boot loader. The radio runs
+// in a process of its own (fwload_bench_radio, beside this program) on a
+// pseudo-terminal, pacing every byte at 9600 baud 8N1 as the cable would.
+//
+// One load in normal mode and one in trace mode. For each it prints
 //   - the block phase (first data block written to end block acknowledged)
 //     against the wire floor: 993 blocks x 69 byte-times (68 out, 1 back);
-//   - the program's CPU time against the wall time of the load.
-// Not a test: it asserts nothing, it measures.
+//   - the program's CPU time over the block phase alone.
+// It exits non-zero when a load fails, the block phase takes more than
+// 1.01 x the floor, or the program's CPU exceeds 3 % of the block phase.
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
 #include "firmware/MCULoader.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
-#include "support/FakeBootLoader.h"
-#include "support/FakeRadio.h"
 #include "support/HexText.h"
 #include "support/TestHooks.h"
 
@@ -19,27 +21,72 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
 
 namespace {
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
+constexpr int kSeed = 11;
+constexpr double kByteSeconds = 10.0 / 9600.0;           // one byte at 9600 baud 8N1
+constexpr double kFloorSeconds = 993 * 69 * kByteSeconds; // the block phase on the wire
+constexpr double kMostOverFloor = 1.01;
+constexpr double kMostCpuShare = 0.03;
 
-double ProcessCpuSeconds()
+struct Result {
+    bool loaded = false;
+    QString radio;          // the radio's own account of what it received
+    double blockSeconds = 0;
+    double cpuSeconds = 0;
+    double wallSeconds = 0; // the whole load, press to "Ready"
+};
+
+// One load against a freshly started radio; trace sets View > Trace.
+Result RunLoad(Window1Class *window, bool trace)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    Result result;
+    QProcess radio;
+    radio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    radio.start(QCoreApplication::applicationDirPath() + QStringLiteral("/fwload_bench_radio"),
+                {QString::number(kSeed)});
+    if (!radio.waitForStarted(5000)) {
+        result.radio = QStringLiteral("the test radio did not start");
+        return result;
+    }
+    while (!radio.canReadLine() && radio.waitForReadyRead(5000)) {
+    }
+    const QString path = QString::fromLocal8Bit(radio.readLine()).trimmed();
+
+    Globals::m_Networked = false;
+    window->DataIO1->Close();
+    window->DataIO1->SerialPort = path;
+    if (!path.isEmpty() && window->DataIO1->Open()) {
+        Globals::m_dwBaudRate = 9600;
+        Globals::m_FirmwareStatus = QStringLiteral("Main");
+        Globals::m_TraceMode = trace;
+        window->StatusField->clear();
+        QElapsedTimer wall;
+        wall.start();
+        window->SendAllTimer_Action();
+        result.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+        result.loaded = window->StatusField->toPlainText().contains(QStringLiteral("MCU firmware load is complete"));
+        const MCULoader::Timing &timing = MCULoader::lastTiming();
+        result.blockSeconds = double(timing.blockPhaseEndMs - timing.blockPhaseStartMs) / 1000.0;
+        result.cpuSeconds = double(timing.blockPhaseCpuUs) / 1e6;
+        window->DataIO1->Close();
+    }
+    if (ProgressWinClass *progress = ProgressWinClass::openWindow())
+        progress->close();
+
+    radio.closeWriteChannel();
+    if (!radio.waitForFinished(10000))
+        radio.kill();
+    result.radio = QString::fromLocal8Bit(radio.readAllStandardOutput()).trimmed();
+    if (!result.radio.startsWith(QLatin1String("flash ok end accepted")))
+        result.loaded = false;
+    return result;
 }
 
 } // namespace
@@ -55,62 +102,36 @@ int main(int argc, char **argv)
     Globals::reset();
     QDir(home.path()).mkpath(QStringLiteral("Halvex/ZP4_Firmware"));
     Globals::m_FolderPath = home.filePath(QStringLiteral("Halvex/ZP4_Firmware")) + QLatin1Char('/');
-    const McuImage firmware = HexText::FirmwareImage(11);
     {
         QFile file(Globals::m_FolderPath + QStringLiteral("zp4fw0108.hex"));
         if (!file.open(QIODevice::WriteOnly))
             return 2;
-        file.write(HexText::FromImage(firmware));
-    }
-
-    FakeRadio radio;
-    radio.setLineRate(true);
-    FakeBootLoader bootLoader(radio);
-    if (!radio.startPty()) {
-        std::fprintf(stderr, "no pseudo-terminal\n");
-        return 2;
+        file.write(HexText::FromImage(HexText::FirmwareImage(kSeed)));
     }
     Window1Class *window = Window1();
     window->mStartup = false;
-    Globals::m_Networked = false;
-    window->DataIO1->SerialPort = radio.slavePath();
-    if (!window->DataIO1->Open()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(radio.slavePath()));
-        return 2;
-    }
-    Globals::m_dwBaudRate = 9600;
-    Globals::m_FirmwareStatus = QStringLiteral("Main");
 
-    std::printf("Loading a full image (993 blocks) into the test radio at 9600 baud over %s ...\n",
-                qPrintable(radio.slavePath()));
+    std::printf("Full firmware loads (993 blocks) into the test radio in another process, 9600 baud 8N1 over a "
+                "pseudo-terminal.\nWire floor of the block phase (993 x 69 byte-times): %.2f s; limits: %.2f x the "
+                "floor, program CPU %.0f %% of the block phase.\n",
+                kFloorSeconds, kMostOverFloor, kMostCpuShare * 100.0);
     std::fflush(stdout);
-    QElapsedTimer wall;
-    const double threadCpu0 = ThreadCpuSeconds();
-    const double processCpu0 = ProcessCpuSeconds();
-    wall.start();
-    window->SendAllTimer_Action();
-    const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    const double threadCpu = ThreadCpuSeconds() - threadCpu0;
-    const double processCpu = ProcessCpuSeconds() - processCpu0;
 
-    const MCULoader::Timing &timing = MCULoader::lastTiming();
-    const bool loaded = window->StatusField->toPlainText().contains(QStringLiteral("MCU firmware load is complete"))
-                        && bootLoader.endAccepted();
-    const double byteTime = 10.0 / 9600.0;
-    const double floorSeconds = 993 * 69 * byteTime;
-    const double blockSeconds = double(timing.blockPhaseEndMs - timing.blockPhaseStartMs) / 1000.0;
-
-    std::printf("load %s; blocks acknowledged: %d; block retries: %u; boxes: %lld\n",
-                loaded ? "complete" : "FAILED", timing.blocksSent, MCULoader::m_dwTotalBlockRetries,
-                static_cast<long long>(recorder.boxes.size()));
-    std::printf("block phase: %.2f s; wire floor (993 x 69 byte-times at 9600 8N1): %.2f s; over the floor: %+.2f %%\n",
-                blockSeconds, floorSeconds, (blockSeconds / floorSeconds - 1.0) * 100.0);
-    std::printf("whole load (press to \"Ready\", incl. 2 s boot-loader start, 4 s restart wait, radio checks): %.2f s wall\n",
-                wallSeconds);
-    std::printf("program CPU (event thread): %.2f s = %.2f %% of wall; whole process incl. the test radio's thread: "
-                "%.2f s = %.2f %%\n",
-                threadCpu, threadCpu / wallSeconds * 100.0, processCpu, processCpu / wallSeconds * 100.0);
+    bool pass = true;
+    for (const bool trace : {false, true}) {
+        const Result r = RunLoad(window, trace);
+        const double overFloor = r.blockSeconds / kFloorSeconds;
+        const double cpuShare = r.blockSeconds > 0 ? r.cpuSeconds / r.blockSeconds : 0;
+        const bool ok = r.loaded && overFloor <= kMostOverFloor && cpuShare <= kMostCpuShare;
+        pass = pass && ok;
+        std::printf("%-6s block phase %6.2f s = %.4f x floor; program CPU %5.2f s = %5.2f %% of it; whole load %5.2f "
+                    "s; radio: %s -> %s\n",
+                    trace ? "trace" : "normal", r.blockSeconds, overFloor, r.cpuSeconds, cpuShare * 100.0,
+                    r.wallSeconds, qPrintable(r.radio), ok ? "PASS" : "FAIL");
+        std::fflush(stdout);
+    }
+    if (!recorder.boxes.isEmpty())
+        std::printf("boxes shown: %s\n", qPrintable(recorder.boxes.join(QStringLiteral("; "))));
     delete window;
-    radio.stop();
-    return loaded ? 0 : 1;
+    return pass ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 #include "connection/TextEditing.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
-#include "platform/Modal.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -118,10 +117,9 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
     const QString keyText = CommandTester::SendKey(key);
     if (keyText.isEmpty())
         return false;
-    if (DataIO1->exchangeInProgress()) {
-        // A command in the middle of an exchange would spoil its reply: the
-        // line stays in the field to be sent again.
-        Modal::beep();
+    if (RefusedWhileBusy()) {
+        // A command in the middle of a radio action would spoil its replies:
+        // the line stays in the field to be sent again.
         Globals::SetStatusText(CommandTester::kBusyMessage);
         return true;
     }

@@ -4,7 +4,6 @@
 #include "link/DataIO.h"
 #include "link/Globals.h"
 #include "macros/CommandMacroWin.h"
-#include "platform/Modal.h"
 
 #include <QLabel>
 
@@ -14,9 +13,8 @@ void Window1Class::ProcessCommandMacro(int index)
 {
     if (index < 0 || index >= mCommandMacroCommandText.size())
         return;
-    if (DataIO1->exchangeInProgress()) {
-        // Sent now, the macro would land in the middle of an exchange.
-        Modal::beep();
+    if (RefusedWhileBusy()) {
+        // Sent now, the macro would land in the middle of a radio action.
         Globals::SetStatusText(CommandTester::kBusyMessage);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <cmath>
 
 namespace NetworkSettings {
@@ -57,6 +58,13 @@ bool IsValidPort(const QString &text)
 
 void Window1Class::NetworkCB_Action()
 {
+    // The link is not switched between the port and the server under a
+    // radio action (start-up sets the box itself while it runs).
+    if (!mStartup && RefusedWhileBusy()) {
+        const QSignalBlocker blocker(NetworkCB);
+        NetworkCB->setChecked(Globals::m_Networked);
+        return;
+    }
     const bool on = NetworkCB->isChecked();
     Globals::m_Networked = on;
     for (QWidget *control : {static_cast<QWidget *>(PortLabel), static_cast<QWidget *>(PortNumField),

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QSignalBlocker>
 
 namespace {
 PortSelection::Catalogue g_catalogue;
@@ -60,6 +61,18 @@ void UnableToOpen(QWidget *parent, const QString &name)
     Modal::messageBox(parent, QString(), QStringLiteral("Unable to open serial port ") + name);
 }
 
+// The row the port list showed last, so that a refused choice can be taken
+// back.
+constexpr const char *kShownRow = "zp4ShownRow";
+
+// Puts a control back as it was without running its handler again.
+template <class Control, class Setter>
+void PutBack(Control *control, Setter setter)
+{
+    const QSignalBlocker blocker(control);
+    setter(control);
+}
+
 } // namespace
 
 bool Window1Class::OpenLink(const QString &portName)
@@ -89,8 +102,18 @@ QString Window1Class::OpenedLinkName() const
 
 void Window1Class::SerialPortMenu_Open() { SerialPortMenu->resize(SerialPortMenu->width(), 30); }
 
+// While a radio action uses the link the port is not changed under it: the
+// list, the device-path box and field and "Refresh Port List" beep and stay
+// as they were. (Start-up sets them itself while it runs.)
 void Window1Class::SerialPortMenu_Change()
 {
+    if (!mStartup && RefusedWhileBusy()) {
+        const QVariant shown = SerialPortMenu->property(kShownRow);
+        const int row = shown.isValid() ? shown.toInt() : int(m_Port);
+        PutBack(SerialPortMenu, [row](QComboBox *menu) { menu->setCurrentIndex(row); });
+        return;
+    }
+    SerialPortMenu->setProperty(kShownRow, SerialPortMenu->currentIndex());
     if (mStartup)
         return;
     const int row = SerialPortMenu->currentIndex();
@@ -131,6 +154,10 @@ void Window1Class::PortCheck_Open() { PortCheck->setVisible(true); }
 
 void Window1Class::PortCheck_Action()
 {
+    if (!mStartup && RefusedWhileBusy()) {
+        PutBack(PortCheck, [](QCheckBox *box) { box->setChecked(Globals::m_PortCheck); });
+        return;
+    }
     Globals::m_PortCheck = PortCheck->isChecked();
     if (PortCheck->isChecked() && !mStartup) {
         const QString path = PortField->text();
@@ -149,6 +176,10 @@ void Window1Class::PortField_Open() { PortField->setVisible(true); }
 
 void Window1Class::PortField_TextChange()
 {
+    if (!mStartup && RefusedWhileBusy()) {
+        PutBack(PortField, [](QLineEdit *field) { field->setText(Globals::m_PortField); });
+        return;
+    }
     bPortFieldChange = true;
     Globals::m_PortField = PortField->text();
 }
@@ -157,6 +188,8 @@ void Window1Class::PortField_LostFocus()
 {
     if (!bPortFieldChange)
         return;
+    if (RefusedWhileBusy())
+        return;   // applied when the field is left once the action is over
     if (PortCheck->isChecked() && !mStartup) {
         const QString path = PortField->text();
         if (path.isEmpty())
@@ -173,6 +206,8 @@ void Window1Class::PortField_LostFocus()
 
 void Window1Class::RefreshPortButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     SerialPortMenu->clear();
     const bool startup = mStartup;
     mStartup = true;

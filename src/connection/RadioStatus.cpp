@@ -149,10 +149,8 @@ void Window1Class::TestCommunicationsButton_Action()
 {
     // Pressed while the radio is being asked something already (the button
     // works while a wait lets events run): not a second conversation.
-    if (m_radioCheckRunning || OperationRunning()) {
-        Modal::beep();
+    if (RefusedWhileBusy())
         return;
-    }
     CheckScope check(m_radioCheckRunning);
     OperationScope operation(this);
 

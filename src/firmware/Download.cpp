@@ -265,6 +265,8 @@ static void TraceLine(Window1Class *w, const QString &field)
 
 void Window1Class::CopyNewFilesButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     CopyNewFilesButton->setEnabled(false);
     Checklocalfiles();
     DoDownload();

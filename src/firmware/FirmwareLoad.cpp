@@ -5,7 +5,9 @@
 // step: it is refused (beep) while another radio action runs, holds an
 // operation for its whole run, and marks the link busy while the loader
 // talks to the boot loader, so no other action, exchange or data-available
-// handler touches the link between the blocks.
+// handler touches the link between the blocks. The controls that would
+// change the link or the firmware folder refuse while it runs
+// (RefusedWhileBusy), and the loader keeps the file it started with.
 #include "app/App.h"
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
@@ -92,10 +94,8 @@ void Finish(Window1Class *window, const QDateTime &start)
 
 void Window1Class::SendZP4Button_Action()
 {
-    if (OperationRunning()) {
-        Modal::beep();
+    if (RefusedWhileBusy())
         return;
-    }
     SendZP4Button->setEnabled(false);
     SendAllTimer->start();
 }
@@ -103,8 +103,7 @@ void Window1Class::SendZP4Button_Action()
 void Window1Class::SendAllTimer_Action()
 {
     // Another radio action started between the press and now: not both.
-    if (OperationRunning()) {
-        Modal::beep();
+    if (RefusedWhileBusy()) {
         SendZP4Button->setEnabled(true);
         return;
     }
@@ -132,10 +131,8 @@ void Window1Class::SendAllTimer_Action()
 
 void Window1Class::SendNewTimer_Action()
 {
-    if (OperationRunning()) {
-        Modal::beep();
+    if (RefusedWhileBusy())
         return;
-    }
     const OperationScope operation(this);
     const QDateTime start = Clock::currentDateTime();
 

@@ -13,8 +13,12 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+// While a radio action runs the firmware folder stays as it is: a load
+// compares the radio's new revision with the file it sends.
 void Window1Class::DefaultButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     const QString home = QDir::homePath();
     if (!home.isEmpty() && QDir(home).exists()) {
         // Whether it is there or not: the folder check creates it.
@@ -29,6 +33,8 @@ void Window1Class::DefaultButton_Action()
 
 void Window1Class::BrowseButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     QFileDialog dialog(this, QStringLiteral("Select Firmware Folder"));
     dialog.setObjectName(QStringLiteral("SelectFirmwareFolder"));
     dialog.setFileMode(QFileDialog::Directory);
@@ -55,6 +61,11 @@ bool Window1Class::FolderPath_KeyDown(QKeyEvent *key)
     const bool leave = code == Qt::Key_Tab || code == Qt::Key_Backtab;
     if (!confirm && !leave)
         return false;
+    if (RefusedWhileBusy()) {
+        // Not taken: the field shows the folder in use again.
+        FolderPath->setText(FirmwareFiles::DisplayFolderForm(Globals::m_FolderPath));
+        return confirm;
+    }
     if (FolderPath->text().compare(Globals::m_FolderPath, Qt::CaseInsensitive) != 0)
         CheckFolderPath();
     else

@@ -4,6 +4,11 @@
 
 void IntelHexReader::report(Report kind, const QString &text)
 {
+    // Once is enough: the same fault found again (every further digit of a
+    // record cut off at the end of the file) is not a new one.
+    if (m_reported.contains(text))
+        return;
+    m_reported.append(text);
     if (m_reporter)
         m_reporter(kind, text);
 }
@@ -17,6 +22,8 @@ void IntelHexReader::begin(const QByteArray &text)
     m_dwOffset = 0;
     m_dwAddress = 0;
     m_dataRecords = 0;
+    m_reported.clear();
+    m_given.reset();
 }
 
 QString IntelHexReader::ReadChar()
@@ -87,12 +94,19 @@ bool IntelHexReader::ReadNext()
             if (type != 0)
                 continue;
             const quint64 where = first + quint64(position);
-            if (where >= McuImage::Size)
+            if (where >= McuImage::Size) {
                 outside = true; // never written: the image ends at 0xFFFF
-            else if (!m_loading && m_image)
+                continue;
+            }
+            m_given.set(size_t(where));
+            if (!m_loading && m_image)
                 m_image->set(quint32(where), byte);
         }
         m_abData[m_bcb] = ReadByte();
+        // A record that failed on the way (a bad digit, the end of the file)
+        // has been reported: its sum and type say nothing more.
+        if (!m_fIsReadOK)
+            return false;
         if (m_wCheckSum % 256 != 0) {
             report(Report::StatusLine, ChecksumFailed);
             m_fIsReadOK = false;

@@ -9,7 +9,11 @@
 //  - the file must end with its end-of-file record; what follows it is not
 //    read;
 //  - every data record is copied into the image, whatever its length; data
-//    above 0xFFFF have no place in the 64 KiB image and refuse the file.
+//    above 0xFFFF have no place in the 64 KiB image and refuse the file;
+//  - a file is reported by its first fault: each finding reaches the user
+//    once, and a record that already failed is not tested further (a file
+//    cut off inside a record tells so once, not once for every digit it
+//    lacks).
 //
 // The reader only reads bytes and reports through a callback; the loader
 // turns the reports into status lines and message boxes.
@@ -21,6 +25,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <bitset>
 #include <functional>
 
 class IntelHexReader {
@@ -75,6 +80,10 @@ public:
     bool m_loading = false;              // true: the download pass, nothing is stored
     int m_dataRecords = 0;               // data records read since begin()
 
+    // Whether a data record read since begin() gave the byte at address
+    // (whether or not it was stored).
+    bool gave(quint32 address) const { return address < McuImage::Size && m_given.test(address); }
+
 private:
     void report(Report kind, const QString &text);
 
@@ -82,6 +91,8 @@ private:
     Reporter m_reporter;
     QByteArray m_text;
     qsizetype m_pos = 0;
+    QStringList m_reported;              // findings told since begin()
+    std::bitset<McuImage::Size> m_given; // addresses the data records gave
 };
 
 namespace IntelHex {

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <ctime>
 
 namespace MCULoader {
 
@@ -42,14 +43,46 @@ constexpr int kResetWaitMs = 4000;
 constexpr int kRefreshRetries = 10;
 constexpr quint8 kFillByte = 0xAA;
 
+// Trace lines of the blocks wait here while a block is on the wire, and go to
+// the progress log a few at a time: the log never holds up the next block.
+constexpr qint64 kTraceFlushMs = 500;
+
+// Why the last validation refused a file that reads as sound Intel HEX.
+const QString kNoChecksumWord =
+    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+
 bool g_leftInBootLoader = false;
 Timing g_timing;
+QStringList g_pendingTrace;
+qint64 g_lastTraceFlushMs = 0;
+QString g_refusal;
 
 DataIO *Link() { return Window1()->DataIO1; }
 
 void Status(const QString &text, bool verboseOnly = false) { Globals::SetStatusText(text, verboseOnly); }
 
-void Log(const QString &text) { ProgressWin()->SetActivityLog(text); }
+void FlushTrace()
+{
+    g_lastTraceFlushMs = Clock::msecs();
+    if (g_pendingTrace.isEmpty())
+        return;
+    const QString lines = g_pendingTrace.join(QLatin1Char('\n'));
+    g_pendingTrace.clear();
+    ProgressWin()->SetActivityLog(lines);
+}
+
+void FlushTraceWhenDue()
+{
+    if (Clock::msecs() - g_lastTraceFlushMs >= kTraceFlushMs)
+        FlushTrace();
+}
+
+// Every line reaches the log after the trace lines written before it.
+void Log(const QString &text)
+{
+    FlushTrace();
+    ProgressWin()->SetActivityLog(text);
+}
 
 void Trace(const QString &text)
 {
@@ -57,7 +90,42 @@ void Trace(const QString &text)
         Log(text);
 }
 
-void Box(const QString &text) { Modal::messageBox(Window1(), QString(), text); }
+// A trace line of the block phase: it waits for the next flush.
+void TraceLater(const QString &text)
+{
+    if (Globals::m_TraceMode)
+        g_pendingTrace.append(text);
+}
+
+void Box(const QString &text)
+{
+    FlushTrace();
+    Modal::messageBox(Window1(), QString(), text);
+}
+
+// Lets the event loop run for at least ms milliseconds: a coarse timer may
+// end a wait a little early, so the time left is waited again.
+void RunEventsFor(int ms)
+{
+    const qint64 start = Clock::microseconds();
+    for (;;) {
+        const qint64 leftUs = qint64(ms) * 1000 - (Clock::microseconds() - start);
+        if (leftUs <= 0 || Events::quitting())
+            return;
+        Events::doEvents(int((leftUs + 999) / 1000));
+    }
+}
+
+qint64 CpuMicroseconds() { return qint64(double(std::clock()) * 1e6 / double(CLOCKS_PER_SEC)); }
+
+// The revision a firmware file carries in its name ("zp4fw0108.hex": 01.08),
+// in the form of the "Available" label.
+QString RevisionOfFile(const QString &fileName)
+{
+    qsizetype index = -1;
+    const QString digits = FirmwareFiles::GetNewestRevision(FirmwareFiles::Prefix(), {fileName}, index);
+    return RevisionText(FirmwareFiles::RevisionNumber(digits));
+}
 
 // What the HEX reader finds goes to a box or to the activity log, as it asks.
 void ReportReading(IntelHexReader::Report kind, const QString &text)
@@ -96,6 +164,31 @@ void AwaitInput(int ms)
         Events::sleepCurrentThread(int(left));
 }
 
+// The wait for one character from the radio that began at startTicks and
+// ends once more than limitTicks have passed: sleeps (the port is pumped, no
+// events run) until a byte is there to read or the time is up. The answer is
+// read the moment it arrives, and the thread wakes for nothing else. Under
+// the virtual clock it is one poll step.
+void AwaitByte(qint64 startTicks, qint64 limitTicks)
+{
+    DataIO *io = Link();
+    if (Clock::isVirtual() || !io) {
+        Events::sleepCurrentThread(kPollMs);
+        return;
+    }
+    if (io->BytesAvailable() > 0)
+        return;
+    const qint64 endMs = ((startTicks + limitTicks + 1) * 1000 + 59) / 60;
+    const qint64 leftMs = qMax<qint64>(endMs - Clock::msecs(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    io->pump(int(leftMs));
+    // A port that cannot wait (closed, unplugged) is not polled in a tight
+    // loop.
+    if (timer.elapsed() < 1 && io->BytesAvailable() == 0)
+        Events::sleepCurrentThread(kPollMs);
+}
+
 } // namespace
 
 bool leftInBootLoader() { return g_leftInBootLoader; }
@@ -110,6 +203,7 @@ quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count) { return BootBloc
 
 bool Verify(const QString &path)
 {
+    g_refusal.clear();
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
@@ -124,6 +218,15 @@ bool Verify(const QString &path)
     do {
         result = m_reader.ReadNext();
     } while (result && !m_reader.m_fIsEndOfFile);
+    // The image checksum word is the file's to give: without it the end
+    // block cannot balance the image, and the boot loader would refuse the
+    // load only after the radio has left its firmware.
+    if (result
+        && !(m_reader.gave(BootBlock::FirstAddress) && m_reader.gave(BootBlock::FirstAddress + 1))) {
+        g_refusal = kNoChecksumWord;
+        Status(g_refusal);
+        result = false;
+    }
     return result;
 }
 
@@ -146,11 +249,14 @@ bool ValidateIntelHex(const QString &fileName)
 bool EnterDownloadMode()
 {
     DataIO *io = Link();
+    // What an earlier load collected says nothing about this one.
+    tcResponse.clear();
     Status(QStringLiteral("Preparing ZP4 for MCU firmware download"), true);
     Trace(QStringLiteral("Send \"LD;\""));
     if (Globals::FirmwareStatusIs("Main")) {
         io->Write(QByteArrayLiteral("LD;"));
-        Events::doEvents(kLoadWaitMs);
+        g_leftInBootLoader = true; // from here the radio may be waiting for firmware
+        RunEventsFor(kLoadWaitMs);
     }
     Trace(QStringLiteral("Timer Elapsed 2000 ms"));
 
@@ -172,6 +278,7 @@ bool EnterDownloadMode()
         Box(QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
         return false;
     }
+    g_leftInBootLoader = true;
 
     io->Flush();
     Trace(QStringLiteral("Send \"D\""));
@@ -231,29 +338,37 @@ bool SynchronizeToBlockBoundary(quint32 count, quint32 &sent, QString &response)
     return SynchronizeCommon(kFillByte, count, sent, response);
 }
 
-bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, const QString &ack)
+bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, const QString &ack,
+                       const std::function<void()> &whileOnWire)
 {
     DataIO *io = Link();
     const QByteArray text(reinterpret_cast<const char *>(bytes), qsizetype(count));
-    QString hex;
+    QString sendLine;
     if (Globals::m_TraceMode)
-        hex = QString::fromLatin1(text.toHex().toUpper());
+        sendLine = QStringLiteral("Send %1 bytes 0x").arg(count) + QString::fromLatin1(text.toHex().toUpper());
     m_dwCurrentBlockRetries = 0;
     quint32 fillSent = 0;
     QString fillResponse;
     bool result = false;
+    bool caughtUp = false;
     while (m_dwCurrentBlockRetries < kTries && !Events::quitting()) {
-        Trace(QStringLiteral("Send %1 bytes 0x").arg(count) + hex);
+        // The block goes out first; the window catches up while its bytes
+        // are on the line, so the boot loader never waits for a redraw.
         io->Write(text);
-        QString reply;
         const qint64 start = Clock::ticks();
         const qint64 startMicro = Clock::microseconds();
+        TraceLater(sendLine);
+        if (whileOnWire && !caughtUp) {
+            caughtUp = true;
+            whileOnWire();
+        }
+        QString reply;
         do {
-            AwaitInput(kPollMs);
+            AwaitByte(start, kAckTicks);
             reply = QString::fromLatin1(io->Read(1));
         } while (reply.isEmpty() && Clock::ticks() - start <= kAckTicks);
-        Trace(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')
-              + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
+        TraceLater(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')
+                   + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
         if (reply.compare(ack, Qt::CaseInsensitive) == 0) {
             result = true;
             if (m_dwCurrentBlockRetries > 0)
@@ -265,6 +380,7 @@ bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, 
                        true);
             break;
         }
+        FlushTrace(); // the resynchronisation's own lines come after these
         if (!SynchronizeToBlockBoundary(count, fillSent, fillResponse))
             break; // the boot loader no longer answers: this block fails now
         ++m_dwCurrentBlockRetries;
@@ -283,7 +399,7 @@ namespace {
 // loader: it has no usable firmware until a load completes.
 const QString kWaitsInBootLoader = QStringLiteral(
     "The ZP4 is waiting in its boot loader for new firmware. Press \"Send Firmware to ZP4\" to send the firmware "
-    "again.");
+    "again. If the load does not start, switch the ZP4 off and back on first, then send the firmware again.");
 
 void ProgressBar(int maximum, int value = -1)
 {
@@ -303,9 +419,13 @@ bool Load2(const QString &fileName)
     g_timing = Timing{};
     bool result = false;
     QProgressBar *bar = ProgressWin()->ProgressBar1;
+    // The load's revision is the one its file carries, whatever the folder
+    // shows by the time the radio answers again.
+    const QString loaded = RevisionOfFile(fileName);
 
     // Every way out runs the closing steps.
     const auto closing = [&result]() {
+        FlushTrace();
         if (m_dwTotalBlockRetries > 0) {
             Status(QStringLiteral("Total number of block retries was %1").arg(m_dwTotalBlockRetries), true);
             Status(QStringLiteral("Greatest number of retries for any block was %1").arg(m_dwHighestBlockRetries),
@@ -318,25 +438,16 @@ bool Load2(const QString &fileName)
         return result;
     };
 
-    QFile file(Globals::m_FolderPath + fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return closing();
-    // The download pass: the file must still read and hold data, or the
-    // radio is not asked to leave its firmware at all.
-    m_reader.m_loading = true;
-    m_reader.setReporter(ReportReading);
-    m_reader.begin(file.readAll());
-    file.close();
-
     Log(QStringLiteral("Preparing ZP4 for MCU firmware download"));
     ProgressBar(int(McuImage::Size));
 
-    if (!m_reader.ReadNext() || m_reader.m_fIsEndOfFile)
+    // The validation pass has read the file and put its data into the image:
+    // a file without data does not get the radio out of its firmware.
+    if (m_reader.m_dataRecords == 0)
         return closing();
 
     if (!EnterDownloadMode())
         return closing();
-    g_leftInBootLoader = true;
 
     Window1()->MCUinstalledText->setText(QStringLiteral("Loading"));
     const QString sending = QStringLiteral("Sending firmware file ") + Quoted(fileName) + QStringLiteral(" to MCU");
@@ -348,23 +459,40 @@ bool Load2(const QString &fileName)
     BootBlock::Plan plan = BootBlock::MakePlan(m_firmwareBuffer);
     quint32 blockNumber = 0;
     bool failed = false;
+    // The bar shows the last acknowledged block; it is brought up to date,
+    // and pending events run, while the next block is on the line.
+    int acknowledged = -1;
+    const auto whileOnWire = [&acknowledged, bar]() {
+        if (acknowledged >= 0)
+            bar->setValue(acknowledged);
+        acknowledged = -1;
+        FlushTraceWhenDue();
+        Events::doEvents(-1);
+    };
+    const qint64 cpuAtStart = CpuMicroseconds();
+    const auto phaseEnds = [cpuAtStart]() {
+        g_timing.blockPhaseEndMs = Clock::msecs();
+        g_timing.blockPhaseCpuUs = CpuMicroseconds() - cpuAtStart;
+    };
+    g_lastTraceFlushMs = Clock::msecs();
     g_timing.blockPhaseStartMs = Clock::msecs();
     for (const BootBlock::Block &block : plan.blocks) {
-        if (Events::quitting() || !WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"))) {
+        if (Events::quitting()
+            || !WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"), whileOnWire)) {
             Status(QStringLiteral("MCU Block write failed at address: %1").arg(BootBlock::AddressOf(block)));
             failed = true;
             break;
         }
-        bar->setValue(int(BootBlock::AddressOf(block)));
-        bar->repaint();
-        Events::doEvents(-1);
+        acknowledged = int(BootBlock::AddressOf(block));
         ++blockNumber;
     }
     g_timing.blocksSent = int(blockNumber);
+    if (acknowledged >= 0)
+        bar->setValue(acknowledged);
     bar->setMaximum(0);
 
     if (failed) {
-        g_timing.blockPhaseEndMs = Clock::msecs();
+        phaseEnds();
         Modal::beep();
         Status(QStringLiteral("MCU programming failed. Verify file source and revision."));
         Status(QStringLiteral("Turn the ZP4 off and back on, then re-try the download."));
@@ -376,7 +504,7 @@ bool Load2(const QString &fileName)
                    + QString::number(plan.wordSum, 16).toUpper(),
                true);
     } else if (plan.checksumZero) {
-        g_timing.blockPhaseEndMs = Clock::msecs();
+        phaseEnds();
         Modal::beep();
         Box(QStringLiteral("Checksum is zero -- alert Halvex.\nNote: A checksum of zero is only valid during\n"
                            "firmware development."));
@@ -384,8 +512,13 @@ bool Load2(const QString &fileName)
         return closing();
     }
 
-    if (!WriteBlockToRadio(plan.endBlock.data(), BootBlock::Length, blockNumber, QStringLiteral("B"))) {
-        g_timing.blockPhaseEndMs = Clock::msecs();
+    const auto flushWhileOnWire = []() {
+        FlushTrace();
+        Events::doEvents(-1);
+    };
+    if (!WriteBlockToRadio(plan.endBlock.data(), BootBlock::Length, blockNumber, QStringLiteral("B"),
+                           flushWhileOnWire)) {
+        phaseEnds();
         Status(QStringLiteral("ZP4 did not acknowledge end of download"));
         Status(QStringLiteral("MCU programming failed. Verify file source and revision."));
         Status(QStringLiteral("Turn the ZP4 off and back on, then re-try the download."));
@@ -393,14 +526,14 @@ bool Load2(const QString &fileName)
                            "revision.Turn the ZP4 off and back on, then re-try the download."));
         return closing();
     }
-    g_timing.blockPhaseEndMs = Clock::msecs();
+    phaseEnds();
     ++blockNumber;
     g_timing.blocksSent = int(blockNumber);
     g_leftInBootLoader = false; // the radio restarts into the new firmware
 
     Log(QStringLiteral("Waiting 4 seconds for MCU reset to complete"));
     Events::doEvents(-1);
-    Events::doEvents(kResetWaitMs);
+    RunEventsFor(kResetWaitMs);
 
     // Only what the radio reports after its restart counts: no revision read
     // before the load may pass for the new one.
@@ -415,7 +548,6 @@ bool Load2(const QString &fileName)
 
     Log(QStringLiteral("Verifying MCU firmware load"));
     Status(QStringLiteral("Verifying MCU firmware load"), true);
-    const QString loaded = Window1()->MCUavailableText->text();
     const QString reported = RevisionText(Globals::m_dwMcuRevision);
     if (loaded.compare(reported, Qt::CaseInsensitive) != 0) {
         Status(QStringLiteral("MCU verification failed"));
@@ -438,17 +570,23 @@ bool Load()
 {
     const QString fileName = RevisionedFilename::m_mstrPath;
     g_leftInBootLoader = false;
+    g_pendingTrace.clear();
     Log(QStringLiteral("Verifying file ") + Quoted(fileName));
     m_loading = false;
     m_firmwareBuffer.fill(0xFF);
     bool result = false;
-    if (ValidateIntelHex(fileName)) {
+    // One reading of the file: the validation pass fills the image, and the
+    // download sends it from there.
+    const bool valid = ValidateIntelHex(fileName);
+    if (valid) {
         m_loading = true;
         result = Load2(fileName);
     }
     if (!result) {
         QString text = QStringLiteral("MCU programming failed.\n\nVerify file source and revision.Turn the ZP4 off and "
                                       "back on, then re-try the firmware load.");
+        if (!valid && !g_refusal.isEmpty())
+            text += QStringLiteral("\n\n") + g_refusal + QStringLiteral(". Nothing was sent to the ZP4.");
         if (g_leftInBootLoader)
             text += QStringLiteral("\n\n") + kWaitsInBootLoader;
         Box(text);

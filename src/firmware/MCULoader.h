@@ -16,6 +16,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace MCULoader {
 
 // --- state ---
@@ -44,13 +46,17 @@ bool ValidateIntelHex(const QString &fileName);
 bool EnterDownloadMode();
 // Sends one block (count bytes) and waits for ack ("A" or "B", any case);
 // up to five tries, resynchronising after each unacknowledged one.
-bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, const QString &ack);
+// whileOnWire runs once, right after the block's first writing, while its
+// bytes are still on their way to the radio.
+bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, const QString &ack,
+                       const std::function<void()> &whileOnWire = {});
 bool SynchronizeToBlockBoundary(quint32 count, quint32 &sent, QString &response);
 bool SynchronizeCommon(quint8 fill, quint32 count, quint32 &sent, QString &response);
 quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count);
 
-// Whether the last load left the radio in its boot loader (entered, and the
-// end block not acknowledged).
+// Whether the last load left the radio waiting for firmware in its boot
+// loader: "LD;" went out (or the boot loader answered) and the end block was
+// not acknowledged.
 bool leftInBootLoader();
 
 // The revision value NN * 100 + NN as "NN.NN".
@@ -61,6 +67,7 @@ struct Timing {
     qint64 blockPhaseStartMs = 0; // first data block written
     qint64 blockPhaseEndMs = 0;   // end block acknowledged (or the phase ended)
     int blocksSent = 0;           // blocks acknowledged, the end block included
+    qint64 blockPhaseCpuUs = 0;   // the program's CPU time over the block phase
 };
 const Timing &lastTiming();
 

@@ -42,6 +42,8 @@ void Window1Class::CheckNewRevisions()
 
 void Window1Class::GetRevButton_Action()
 {
+    if (RefusedWhileBusy())
+        return;
     // Off until the comparison has run.
     GetRevButton->setEnabled(false);
     Checklocalfiles();

@@ -442,19 +442,20 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Copied 1 files from Halvex.")));
     }
 
-    void noRadioRefreshWhileAnotherActionHoldsTheLink()
+    void refusedWhileAnotherActionHoldsTheLink()
     {
         Bench bench;
         bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());
         QVERIFY(bench.startServer());
         {
-            // As when the button is pressed while a radio action waits.
+            // As when the button is pressed while a radio action waits: the
+            // folder is not changed under it.
             const Window1Class::OperationScope other(bench.w);
             bench.w->CopyNewFilesButton->click();
         }
         QCOMPARE(bench.desk.rec->beeps, 1);
         QVERIFY(bench.radio.commands().isEmpty());
-        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
+        QVERIFY(bench.entries().isEmpty());
         QVERIFY(bench.w->CopyNewFilesButton->isEnabled());
     }
 

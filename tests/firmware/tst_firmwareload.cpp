@@ -22,6 +22,7 @@ private slots:
     void emptyFolder();
     void newFilesTimer();
     void newFilesTimerLoadsAt9600();
+    void newFilesTimerSwitchesTo9600();
     void traceModeKeepsTheProgressWindow();
 };
 
@@ -184,6 +185,40 @@ void TestFirmwareLoad::newFilesTimerLoadsAt9600()
     QCOMPARE(Globals::m_dwBaudRate, 9600.0);
     QCOMPARE(rig.logLines().last(), QStringLiteral("Ready"));
     QVERIFY(!rig.window->OperationRunning());
+}
+
+// A link that runs at another speed when the load begins (the radio check
+// itself settles at 9600 bit/s): the load asks the radio for 9600 bit/s with
+// "BR1;" and follows with the port before "LD;".
+void TestFirmwareLoad::newFilesTimerSwitchesTo9600()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.radio->setReply("OM;", "OMABCDEFGHIJKL1;"); // a ZP4
+    rig.window->newMCUavailable = true;
+    bool switched = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        ProgressWinClass *progress = ProgressWinClass::openWindow();
+        if (switched || !progress || !progress->ActivityLog->toPlainText().contains(QStringLiteral("RS232 speed")))
+            return;
+        switched = true;
+        Globals::m_dwBaudRate = 19200;
+        rig.window->Serial1->setBaudRate(19200);
+    });
+    watcher.start(0);
+    rig.window->SendNewTimer_Action();
+    watcher.stop();
+    QVERIFY(switched);
+    const QStringList commands = rig.commands();
+    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^BR"))), QStringList{QStringLiteral("BR1;")});
+    const qsizetype speed = commands.indexOf(QStringLiteral("BR1;"));
+    QVERIFY(speed > commands.indexOf(QStringLiteral("SN;")));
+    QVERIFY(speed < commands.indexOf(QStringLiteral("LD;")));
+    QVERIFY(rig.log().contains(QStringLiteral("MCU firmware load is complete")));
+    QCOMPARE(Globals::m_dwBaudRate, 9600.0);
+    QCOMPARE(rig.window->Serial1->baudRate(), 9600);
 }
 
 // Trace mode: the progress window stays at the end, "Close" enabled, its

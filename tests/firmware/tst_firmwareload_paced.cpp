@@ -1,10 +1,18 @@
 // The firmware load against a test radio whose bytes cross the line at 9600
 // baud (about 1.04 ms each, 71 ms per block): resynchronisation after bytes
-// lost on the line, and one full load through the button. These measure real
-// waits on the wire and run alone.
+// lost on the line, and one full load through the button while the user
+// presses every control that would change the link or the firmware folder.
+// These measure real waits on the wire and run alone.
 #include "FirmwareRig.h"
 
+#include "connection/PortSelection.h"
+#include "firmware/Download.h"
+#include "support/LoopbackPort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace FirmwareTest;
@@ -61,9 +69,78 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     QVERIFY(rig.ok);
     rig.radio->setLineRate(true);
     rig.writeFirmware();
-    rig.window->SendZP4Button->setEnabled(true);
-    rig.window->SendZP4Button_Action();
+    Window1Class *w = rig.window;
+
+    // The Port tab lists the radio's port and another one; the link runs on
+    // the radio's. Nothing may reach a real server.
+    FakeRadio other;
+    QVERIFY(other.startPty());
+    PortSelection::SetCatalogueForTests([&] {
+        return QList<PortSelection::Port>{{QStringLiteral("radio"), rig.radio->slavePath()},
+                                          {QStringLiteral("other"), other.slavePath()}};
+    });
+    Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:%1").arg(ClosedLoopbackPort());
+    w->RefreshPortButton->click();
+    w->SerialPortMenu->setCurrentIndex(0);
+    QVERIFY(w->Serial1->isOpen());
+    w->Checklocalfiles();
+    const QString folder = Globals::m_FolderPath;
+    const QString folderShown = w->FolderPath->text();
+    QTemporaryDir elsewhere;
+    Globals::m_IP = QStringLiteral("127.0.0.1");
+    Globals::m_PortNum = ClosedLoopbackPort();
+
+    // In the middle of the blocks, every control that would change the link
+    // or the folder is pressed once: each beeps and changes nothing.
+    int presses = 0;
+    int beepsBefore = 0;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (presses > 0 || rig.bootLoader->acceptedBlocks() < 20)
+            return;
+        beepsBefore = rig.rec->beeps;
+        const auto press = [&presses](const std::function<void()> &action) {
+            ++presses;
+            action();
+        };
+        press([&] { w->SerialPortMenu->setCurrentIndex(1); });
+        press([&] { w->RefreshPortButton->click(); });
+        press([&] { w->PortField->setText(other.slavePath()); });
+        press([&] { w->PortCheck->click(); });
+        press([&] { w->NetworkCB->click(); });
+        press([&] { w->TestCommunicationsButton->click(); });
+        press([&] {
+            w->FolderPath->setText(elsewhere.path());
+            QTest::keyClick(w->FolderPath, Qt::Key_Return);
+        });
+        press([&] { w->DefaultButton->click(); });
+        press([&] { w->BrowseButton->click(); });
+        press([&] { w->GetRevButton->click(); });
+        press([&] { w->CopyNewFilesButton->click(); });
+    });
+    user.start();
+
+    w->SendZP4Button->setEnabled(true);
+    w->SendZP4Button_Action();
     QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().contains(QStringLiteral("Ready")), 180000);
+    user.stop();
+    PortSelection::SetCatalogueForTests(nullptr);
+
+    // Every press was refused with a beep, and nothing changed under the load.
+    QCOMPARE(presses, 11);
+    QCOMPARE(rig.rec->beeps - beepsBefore, presses);
+    QCOMPARE(w->SerialPortMenu->currentIndex(), 0);
+    QCOMPARE(w->SerialPortMenu->count(), 2);
+    QVERIFY(!w->PortCheck->isChecked());
+    QVERIFY(!Globals::m_PortCheck);
+    QVERIFY(w->PortField->text() != other.slavePath());
+    QVERIFY(!w->NetworkCB->isChecked());
+    QVERIFY(!Globals::m_Networked);
+    QCOMPARE(Globals::m_FolderPath, folder);
+    QCOMPARE(w->FolderPath->text(), folderShown);
+    QCOMPARE(w->MCUavailableText->text(), QStringLiteral("01.08"));
+    QVERIFY(other.rawReceived().isEmpty());
 
     QVERIFY(rig.bootLoader->endAccepted());
     QCOMPARE(rig.bootLoader->groups().size(), 993);
@@ -73,6 +150,7 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load is complete")));
     QCOMPARE(rig.window->MCUinstalledText->text(), QStringLiteral("01.08"));
     QVERIFY(rig.boxTexts().isEmpty());
+    QVERIFY(!rig.log().contains(QStringLiteral("failed")));
 
     // The block phase runs at the line's pace: 993 blocks of 69 byte times.
     const MCULoader::Timing &timing = MCULoader::lastTiming();

@@ -33,7 +33,9 @@ class TestIntelHex : public QObject {
 private slots:
     void verify_data();
     void verify();
-    void blankInsideARecord();
+    void firstFaultOnly_data();
+    void firstFaultOnly();
+    void dataRecordsGiveTheirAddresses();
     void dataLandsAtOffset_data();
     void dataLandsAtOffset();
     void recordLengthDoesNotMatter();
@@ -91,13 +93,56 @@ void TestIntelHex::verify()
     QCOMPARE(got, messages);
 }
 
-void TestIntelHex::blankInsideARecord()
+// A record that goes wrong on the way is reported once, by its first fault,
+// however many of its digits are still to come.
+void TestIntelHex::firstFaultOnly_data()
 {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray eof = ":00000001FF\r\n";
+    QTest::newRow("blank inside a record")
+        << QByteArray(":10010000000102030405 060708090A0B0C0D0E0F77\r\n") + eof << QStringList{kBad};
+    QTest::newRow("two blanks inside a record")
+        << QByteArray(":10010000000102 030405 060708090A0B0C0D0E0F77\r\n") + eof << QStringList{kBad};
+    // An interrupted download: the file stops in the middle of a record, 32
+    // digits short.
+    QTest::newRow("cut off inside a record") << QByteArray(":100100000001020304050607") << QStringList{kEnd, kBad};
+    QTest::newRow("cut off inside a later record")
+        << kData + "\r\n" + HexText::Record(0, 0x0110, QByteArray(16, 'x')).left(20) << QStringList{kEnd, kBad};
+    QTest::newRow("cut off after the colon") << kData + "\r\n:" << QStringList{kEnd, kBad};
+}
+
+void TestIntelHex::firstFaultOnly()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, messages);
     QStringList got;
     McuImage image = Blank();
-    QVERIFY(!IntelHex::Verify(":10010000000102030405 060708090A0B0C0D0E0F77\r\n:00000001FF\r\n", &image, &got));
-    QVERIFY(!got.isEmpty());
-    QCOMPARE(got.first(), kBad);
+    QVERIFY(!IntelHex::Verify(text, &image, &got));
+    QCOMPARE(got, messages);
+}
+
+// Which addresses a file gives, whether or not its data are stored: the
+// loader refuses an image whose checksum word the file does not give.
+void TestIntelHex::dataRecordsGiveTheirAddresses()
+{
+    for (const bool loading : {false, true}) {
+        McuImage image = Blank();
+        IntelHexReader reader(&image);
+        reader.m_loading = loading;
+        reader.begin(HexText::Record(0, 0x0800, "\x12") + ":020000040000FA\r\n" + kData + "\r\n"
+                     + HexText::Record(5, 0x0000, QByteArray::fromHex("00000801")) + HexText::EndOfFile());
+        while (reader.ReadNext() && !reader.m_fIsEndOfFile) {
+        }
+        QVERIFY(reader.m_fIsEndOfFile);
+        QVERIFY(reader.gave(0x0800));
+        QVERIFY(!reader.gave(0x0801));
+        QVERIFY(reader.gave(0x0100) && reader.gave(0x010F));
+        QVERIFY(!reader.gave(0x00FF) && !reader.gave(0x0110));
+        QVERIFY(!reader.gave(0x0000)); // the start address record gives no data
+        reader.begin(HexText::EndOfFile());
+        QVERIFY(!reader.gave(0x0800)); // a new file starts with nothing given
+    }
 }
 
 void TestIntelHex::dataLandsAtOffset_data()

@@ -1,13 +1,57 @@
 // The MCU loader against the test radio's boot loader over a pseudo-terminal:
-// entry, trace lines, files refused before anything is sent, the handshake
-// and the revision check after the restart.
+// entry, trace lines, files refused before anything is sent, the handshake,
+// the end block, the restart and the revision check after it.
 #include "FirmwareRig.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
+
 using namespace FirmwareTest;
+
+namespace {
+
+const QString kNoChecksumWord =
+    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+
+// The commands the radio received after the first "LD;", with their times.
+QList<FakeRadio::Command> FromLoad(const Rig &rig)
+{
+    QList<FakeRadio::Command> received = rig.radio->received();
+    while (!received.isEmpty() && received.first().text != "LD;")
+        received.removeFirst();
+    return received;
+}
+
+// Runs a callback once, from the event loop, as soon as a condition holds
+// (checked every time events run).
+class Watch {
+public:
+    Watch(std::function<bool()> when, std::function<void()> action)
+        : m_when(std::move(when)), m_action(std::move(action))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_done && m_when()) {
+                m_done = true;
+                m_timer.stop();
+                m_action();
+            }
+        });
+        m_timer.start(0);
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_when;
+    std::function<void()> m_action;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+} // namespace
 
 class TestMcuLoader : public QObject {
     Q_OBJECT
@@ -18,7 +62,14 @@ private slots:
     void badFileSendsNothing_data();
     void badFileSendsNothing();
     void noEchoOfD();
+    void wrongEchoOfD();
+    void failedEntryThenLoadAgain();
+    void waitAfterLoadCommandIsWhole();
+    void endBlockRefused();
+    void zeroChecksumWordAndSum();
+    void silentAfterRestart();
     void wrongRevisionAfterRestart();
+    void keepsTheFileItStartedWith();
 };
 
 void TestMcuLoader::radioAlreadyInItsBootLoader()
@@ -44,55 +95,261 @@ void TestMcuLoader::radioAlreadyInItsBootLoader()
     QVERIFY(progress.contains(QStringLiteral("Timer Elapsed 2000 ms")));
     QVERIFY(progress.contains(QStringLiteral("Send \"D\"")));
     QVERIFY(progress.filter(QRegularExpression(QStringLiteral("^Response \"D\" \\d+ ms$"))).size() == 1);
-    QCOMPARE(progress.filter(QRegularExpression(QStringLiteral("^Send 68 bytes 0x[0-9A-F]{136}$"))).size(), 993);
+    const QRegularExpression send(QStringLiteral("^Send 68 bytes 0x[0-9A-F]{136}$"));
+    const QRegularExpression response(QStringLiteral("^Response \"[AB]\" \\d+ ms$"));
+    QCOMPARE(progress.filter(send).size(), 993);
     QCOMPARE(progress.filter(QRegularExpression(QStringLiteral("^Response \"A\" \\d+ ms$"))).size(), 992);
     QCOMPARE(progress.filter(QRegularExpression(QStringLiteral("^Response \"B\" \\d+ ms$"))).size(), 1);
+    // Each block's line, then its answer, in the order of the blocks.
+    const qsizetype first = progress.indexOf(send);
+    const QList<BootBlock::Block> groups = rig.bootLoader->groups();
+    QCOMPARE(groups.size(), 993);
+    for (qsizetype i = 0; i < 993; ++i) {
+        QVERIFY2(send.match(progress.value(first + 2 * i)).hasMatch(), qPrintable(progress.value(first + 2 * i)));
+        QVERIFY2(response.match(progress.value(first + 2 * i + 1)).hasMatch(),
+                 qPrintable(progress.value(first + 2 * i + 1)));
+        QCOMPARE(progress.value(first + 2 * i).mid(16, 128),
+                 QString::fromLatin1(BootBlock::Hex(groups.at(i)).left(128)));
+    }
+    QCOMPARE(progress.value(first + 2 * 993), QStringLiteral("Waiting 4 seconds for MCU reset to complete"));
     QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
 }
 
 void TestMcuLoader::badFileSendsNothing_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("lines"); // the reader's lines in the activity log
+    QTest::addColumn<QStringList>("boxes");
+    const McuImage firmware = HexText::FirmwareImage(2);
+    const QByteArray whole = HexText::FromImage(firmware);
     QTest::newRow("checksum off by one")
         << QByteArray(":10010000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n")
-        << QStringLiteral("Intel Hex checksum verification failed");
+        << QStringList{QStringLiteral("Intel Hex checksum verification failed")} << QStringList{kProgrammingFailed};
     QTest::newRow("cut off after a data record")
         << QByteArray(":10010000000102030405060708090A0B0C0D0E0F77\r\n")
-        << QStringLiteral("End File record was not found");
+        << QStringList{QStringLiteral("End File record was not found"),
+                       QStringLiteral("Expected start character \":\" not found")}
+        << QStringList{kProgrammingFailed};
+    // An interrupted download: the file ends 30 digits into a record.
+    QTest::newRow("cut off inside a record")
+        << whole.left(whole.indexOf(":", 5000) + 30)
+        << QStringList{QStringLiteral("End File record was not found")}
+        << QStringList{QStringLiteral("ERROR: Bad character in BIN file"), kProgrammingFailed};
     QTest::newRow("record type 6") << QByteArray(":00000006FA\r\n:00000001FF\r\n")
-                                   << QStringLiteral("Intel Hex file contains an unrecognized record type");
-    QTest::newRow("no data at all") << QByteArray(":00000001FF\r\n") << QString();
+                                   << QStringList{QStringLiteral("Intel Hex file contains an unrecognized record type")}
+                                   << QStringList{kProgrammingFailed};
+    const QString noWord = kProgrammingFailed + QStringLiteral("\n\n") + kNoChecksumWord
+                           + QStringLiteral(". Nothing was sent to the ZP4.");
+    QTest::newRow("no data at all") << QByteArray(":00000001FF\r\n") << QStringList{kNoChecksumWord}
+                                    << QStringList{noWord};
+    // Sound Intel HEX, but the image's checksum word is not in it.
+    QTest::newRow("no data below 0x1000") << HexText::FromImage(firmware, 0x1000) << QStringList{kNoChecksumWord}
+                                          << QStringList{noWord};
+    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << QStringList{kNoChecksumWord}
+                                       << QStringList{noWord};
 }
 
+// Refused before "LD;": the radio hears nothing, and the user is told why
+// once.
 void TestMcuLoader::badFileSendsNothing()
 {
     QFETCH(QByteArray, text);
-    QFETCH(QString, line);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, boxes);
     Rig rig;
     QVERIFY(rig.ok);
     rig.writeFile(text);
     QVERIFY(!rig.load());
+    QTest::qWait(50);
     QVERIFY(rig.radio->rawReceived().isEmpty());
-    if (!line.isEmpty()) {
-        QVERIFY(rig.logLines().contains(line));
-        QVERIFY(rig.logLines().contains(QStringLiteral("Verification of MCU firmware file \"zp4fw0108.hex\" failed")));
-        QVERIFY(rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification failed")));
-    }
-    QCOMPARE(rig.boxTexts(), QStringList{kProgrammingFailed});
+    QCOMPARE(rig.logLines(), lines + QStringList{QStringLiteral("Verification of MCU firmware file \"zp4fw0108.hex\" failed")});
+    QVERIFY(rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification failed")));
+    QCOMPARE(rig.boxTexts(), boxes);
 }
 
+// The boot loader answered "I;" but not the "D": the radio now waits in its
+// boot loader, and the user is told so.
 void TestMcuLoader::noEchoOfD()
 {
     Rig rig;
     QVERIFY(rig.ok);
     rig.writeFirmware();
-    rig.bootLoader->startInBootLoader();
     rig.bootLoader->setEcho("X"); // a wrong character, then silence
+    QVERIFY(!rig.load());
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(), QStringLiteral("ZP4 did not respond to D command"));
+    QVERIFY(rig.boxTexts().last().startsWith(kProgrammingFailed));
+    QVERIFY(rig.boxTexts().last().contains(kWaiting));
+    QVERIFY(rig.boxTexts().last().contains(QStringLiteral("switch the ZP4 off and back on first")));
+    QCOMPARE(rig.logLines().filter(kWaiting).size(), 1);
+    QVERIFY(rig.bootLoader->groups().isEmpty());
+    QCOMPARE(Globals::m_FirmwareStatus, QStringLiteral("BootLoader"));
+}
+
+void TestMcuLoader::wrongEchoOfD()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.bootLoader->startInBootLoader();
+    // Never a "D": wrong characters, one every 2 ms, to the end of the wait.
+    rig.bootLoader->setEcho(QByteArray(4000, 'X'));
+    rig.radio->setSplit(1, 2);
     Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
     QVERIFY(!rig.load());
-    QCOMPARE(rig.boxTexts().first(), QStringLiteral("ZP4 did not respond to D command"));
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(), QStringLiteral("Bootstrap Loader did not echo a D"));
+    QVERIFY(rig.boxTexts().last().contains(kWaiting));
     QVERIFY(rig.bootLoader->groups().isEmpty());
+}
+
+// The main firmware keeps answering "I;" after "LD;": the entry gives up and
+// says the radio may wait for firmware. The next load starts its entry
+// afresh and waits for a boot loader that takes its time.
+void TestMcuLoader::failedEntryThenLoadAgain()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.radio->setReply("I;", "ZP4;");
+    // Up 6 s after the first "LD;": well into the second load's tries.
+    rig.bootLoader->setStartDelayMs(6000);
+    QVERIFY(!rig.load());
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(), QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
+    QVERIFY(rig.boxTexts().last().contains(kWaiting));
+    QCOMPARE(Globals::m_FirmwareStatus, QStringLiteral("Main"));
+    QCOMPARE(rig.bootLoader->echoes(), 0);
+    QCOMPARE(rig.commands().filter(QStringLiteral("I;")).size(), 30);
+
+    rig.radio->clearReplies();
+    rig.radio->clearLog();
+    rig.rec->boxes.clear();
+    QVERIFY(rig.load());
+    QVERIFY(rig.boxTexts().isEmpty());
+    QVERIFY(rig.bootLoader->endAccepted());
+    QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
+    QVERIFY(rig.log().contains(QStringLiteral("ZP4 responded with revision 01.08")));
+
+    // The waits are minimums: 2000 ms after "LD;", 4000 ms after the end block.
+    const QList<FakeRadio::Command> received = FromLoad(rig);
+    QVERIFY(received.size() >= 2);
+    QVERIFY2(received.at(1).atMs - received.at(0).atMs >= 1995,
+             qPrintable(QString::number(received.at(1).atMs - received.at(0).atMs)));
+    const qint64 end = rig.bootLoader->endAcceptedAtMs();
+    qint64 afterEnd = -1;
+    for (const FakeRadio::Command &command : received)
+        if (command.text == "I;" && command.atMs > end) {
+            afterEnd = command.atMs;
+            break;
+        }
+    QVERIFY2(afterEnd - end >= 3995, qPrintable(QString::number(afterEnd - end)));
+}
+
+// The 2000 ms after "LD;" are a minimum. A coarse timer may end a wait of
+// that length up to 100 ms early when its end falls just after a half-second
+// mark; the entry starts where it does.
+void TestMcuLoader::waitAfterLoadCommandIsWhole()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    ProgressWin()->show();
+    const DataIO::Exchange link(rig.window->DataIO1);
+    const auto phase = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() % 500;
+    };
+    do {
+        QThread::msleep(quint32((670 - phase()) % 500));
+    } while (phase() < 170 || phase() > 180);
+    QVERIFY(MCULoader::EnterDownloadMode());
+    const QList<FakeRadio::Command> received = FromLoad(rig);
+    QVERIFY(received.size() >= 2);
+    QCOMPARE(received.at(1).text, QByteArray("I;"));
+    QVERIFY2(received.at(1).atMs - received.at(0).atMs >= 1995,
+             qPrintable(QString::number(received.at(1).atMs - received.at(0).atMs)));
+}
+
+// Every data block acknowledged, the end block refused every time: the radio
+// is left in its boot loader, and the user is told so.
+void TestMcuLoader::endBlockRefused()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.bootLoader->refuseEndBlock();
+    QVERIFY(!rig.load());
+    QCOMPARE(rig.bootLoader->acceptedBlocks(), 992);
+    QVERIFY(!rig.bootLoader->endAccepted());
+    const QStringList lines = rig.logLines();
+    const qsizetype at = lines.indexOf(QStringLiteral("ZP4 did not acknowledge end of download"));
+    QVERIFY(at >= 0);
+    QCOMPARE(lines.value(at + 1), QStringLiteral("MCU programming failed. Verify file source and revision."));
+    QCOMPARE(lines.value(at + 2), QStringLiteral("Turn the ZP4 off and back on, then re-try the download."));
+    QVERIFY(!lines.contains(QStringLiteral("MCU firmware load is complete")));
+    QCOMPARE(lines.filter(kWaiting).size(), 1);
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(),
+             QStringLiteral("ZP4 did not acknowledge end of download.  MCU programming failed. Verify file source and "
+                            "revision.Turn the ZP4 off and back on, then re-try the download."));
+    QVERIFY(rig.boxTexts().last().contains(kWaiting));
+    // No restart was waited for: the radio was not asked again.
+    QTest::qWait(50);
+    QCOMPARE(FromLoad(rig).last().text, QByteArray("I;"));
+    QCOMPARE(rig.commands().filter(QStringLiteral("RV;")).size(), 0);
+    QCOMPARE(rig.window->MCUinstalledText->text(), QStringLiteral("01.07"));
+}
+
+// An image whose checksum word is 0 and whose other words already sum to 0:
+// no end block can be made. The blocks went out; the end block does not.
+void TestMcuLoader::zeroChecksumWordAndSum()
+{
+    McuImage image;
+    image.fill(0xFF);
+    image.set(0x0800, 0);
+    image.set(0x0801, 0);
+    const quint16 word = quint16(0xFFFF - BootBlock::ImageWordSum(image));
+    image.set(0x0802, quint8(word >> 8));
+    image.set(0x0803, quint8(word));
+    QCOMPARE(BootBlock::ImageWordSum(image), quint16(0));
+
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFile(HexText::FromImage(image, 0x0800, 0x0804, 4, false));
+    QVERIFY(!rig.load());
+    QCOMPARE(rig.bootLoader->acceptedBlocks(), 992);
+    QCOMPARE(rig.bootLoader->groups().size(), 992); // no end block
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(), QStringLiteral("Checksum is zero -- alert Halvex.\nNote: A checksum of zero is "
+                                                    "only valid during\nfirmware development."));
+    QVERIFY(rig.boxTexts().last().contains(kWaiting));
+    QVERIFY(rig.logLines().contains(QStringLiteral("MCU programming failed.")));
+    QVERIFY(rig.rec->beeps >= 1);
+}
+
+// The radio never comes back after its restart: "ZP4 is not responding", and
+// no revision from before the load is shown as the radio's.
+void TestMcuLoader::silentAfterRestart()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.bootLoader->setRestartDelayMs(600000);
+    // The restart wait and the ten tries cost no real time.
+    const Watch virtualTime(
+        [&rig] { return rig.progressLines().contains(QStringLiteral("Waiting 4 seconds for MCU reset to complete")); },
+        [] { Clock::setVirtual(true); });
+    QVERIFY(!rig.load());
+    QVERIFY(virtualTime.done());
+    Clock::setVirtual(false);
+    QVERIFY(rig.bootLoader->endAccepted());
+    QVERIFY(rig.logLines().contains(QStringLiteral("ZP4 is not responding")));
+    QCOMPARE(rig.boxTexts(), (QStringList{QStringLiteral("MCU firmware load failed"), kProgrammingFailed}));
+    QCOMPARE(rig.commands().filter(QStringLiteral("I;")).size(), 1 + 11); // the entry's, then 1 + 10 tries
+    QCOMPARE(rig.window->MCUinstalledText->text(), QStringLiteral("--"));
+    QCOMPARE(Globals::m_strMcuRevision, QStringLiteral("--"));
+    QCOMPARE(Globals::m_dwMcuRevision, 0.0);
+    QVERIFY(!rig.log().contains(QStringLiteral("verification failed")));
 }
 
 void TestMcuLoader::wrongRevisionAfterRestart()
@@ -107,6 +364,33 @@ void TestMcuLoader::wrongRevisionAfterRestart()
              QStringLiteral("Loaded MCU revision \"01.08\". ZP4 responded with revision \"01.07\""));
     QVERIFY(!rig.log().contains(QStringLiteral("load is complete")));
     QVERIFY(!rig.boxTexts().last().contains(kWaiting)); // the radio runs its firmware
+}
+
+// The file is read once: taken away right after its verification it is
+// still sent whole. The folder is read again in the middle of a load (here:
+// it now holds no firmware at all); the load checks the radio against the
+// revision of the file it sent.
+void TestMcuLoader::keepsTheFileItStartedWith()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    const Watch fileGone(
+        [&rig] { return rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification succeeded")); },
+        [&rig] { QVERIFY(QFile::remove(rig.folder() + QLatin1String(kFileName))); });
+    QTemporaryDir elsewhere;
+    const Watch folderChange([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
+                             [&] {
+                                 Globals::m_FolderPath = elsewhere.path() + QLatin1Char('/');
+                                 rig.window->Checklocalfiles();
+                             });
+    QVERIFY(rig.load());
+    QVERIFY(fileGone.done());
+    QVERIFY(folderChange.done());
+    QCOMPARE(rig.window->MCUavailableText->text(), QStringLiteral("missing"));
+    QVERIFY(rig.log().contains(QStringLiteral("Loaded MCU firmware revision 01.08\nZP4 responded with revision 01.08")));
+    QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
+    QVERIFY(rig.boxTexts().isEmpty());
 }
 
 QTEST_MAIN(TestMcuLoader)

@@ -131,19 +131,25 @@ private slots:
         w->MCUinstalledText->setText(QStringLiteral("01.07"));
         Dialogs dialogs;
         dialogs.install();
+        w->Checklocalfiles();
         {
             Window1Class::OperationScope busy(w);
+            // "Check Version Now" is refused while the action runs.
             w->GetRevButton->click();
+            QCOMPARE(desk.rec->beeps, 1);
+            QVERIFY(w->GetRevButton->isEnabled());
+            QVERIFY(!w->ZP4RevisionsTimer->isActive() && !w->NewRevisionsTimer->isActive());
+            // Checks asked for just before the action began wait for it.
+            w->ZP4RevisionsTimer->start();
+            w->NewRevisionsTimer->start();
             QTest::qWait(800);
             QVERIFY(link.radio->commands().isEmpty());
             QCOMPARE(dialogs.notices, 0);
-            QVERIFY(!w->GetRevButton->isEnabled());
             QVERIFY(w->ZP4RevisionsTimer->isActive() || w->NewRevisionsTimer->isActive());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w->GetRevButton->isEnabled(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.notices, 1, 10000);
         QCOMPARE(link.radio->commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
-        QCOMPARE(dialogs.notices, 1);
-        QCOMPARE(desk.rec->beeps, 1);
+        QCOMPARE(desk.rec->beeps, 2); // the refusal, then the notice
         link.close(w);
     }
 };

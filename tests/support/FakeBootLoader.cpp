@@ -86,6 +86,13 @@ int FakeBootLoader::rawHook(const QByteArray &input, QByteArray &reply)
         break;
     }
 
+    // After a refused end block: one "N" for every byte.
+    if (m_refusingAll) {
+        ++m_refusals;
+        reply = "N";
+        return 1;
+    }
+
     // Block phase: take everything, one byte at a time.
     for (qsizetype i = 0; i < input.size(); ++i) {
         if (m_state != State::Blocks) {
@@ -143,6 +150,11 @@ QByteArray FakeBootLoader::completeGroup()
         ++m_accepted;
         return m_lowerCase ? "a" : "A";
     }
+    if (sound && block[66] == BootBlock::EndMark && m_refuseEnd) {
+        m_refusingAll = true;
+        ++m_refusals;
+        return "N";
+    }
     if (sound && block[66] == BootBlock::EndMark) {
         McuImage check = m_image;
         check.set(BootBlock::FirstAddress, block[0]);
@@ -150,6 +162,7 @@ QByteArray FakeBootLoader::completeGroup()
         if (BootBlock::ImageWordSum(check) == 0) {
             m_image = check;
             m_endAccepted = true;
+            m_endAcceptedAtMs = m_radio.nowMs();
             m_state = State::Restarting;
             m_changeAt = m_radio.nowMs() + m_restartDelayMs;
             m_radio.setMode(FakeRadio::Mode::Silent);
@@ -179,6 +192,7 @@ void FakeBootLoader::refuseBlock(int block, int times)
 }
 void FakeBootLoader::silentFrom(int block) { std::lock_guard lock(m_mutex); m_silentFrom = block; }
 void FakeBootLoader::powerCycleAt(int block) { std::lock_guard lock(m_mutex); m_powerCycleAt = block; }
+void FakeBootLoader::refuseEndBlock() { std::lock_guard lock(m_mutex); m_refuseEnd = true; }
 
 McuImage FakeBootLoader::image() const { std::lock_guard lock(m_mutex); return m_image; }
 QList<BootBlock::Block> FakeBootLoader::groups() const { std::lock_guard lock(m_mutex); return m_groups; }
@@ -186,3 +200,4 @@ int FakeBootLoader::acceptedBlocks() const { std::lock_guard lock(m_mutex); retu
 int FakeBootLoader::refusals() const { std::lock_guard lock(m_mutex); return m_refusals; }
 bool FakeBootLoader::endAccepted() const { std::lock_guard lock(m_mutex); return m_endAccepted; }
 int FakeBootLoader::echoes() const { std::lock_guard lock(m_mutex); return m_echoes; }
+qint64 FakeBootLoader::endAcceptedAtMs() const { std::lock_guard lock(m_mutex); return m_endAcceptedAtMs; }

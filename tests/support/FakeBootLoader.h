@@ -13,7 +13,8 @@
 // into its main firmware and reports the loaded revision.
 //
 // Faults: bytes of a block lost on the line, a block refused n times, silence
-// from block n on, a power cycle at block n (back in the boot loader, waiting).
+// from block n on, a power cycle at block n (back in the boot loader, waiting),
+// an end block refused.
 //
 // All of it runs on the radio's thread; the settings may be changed while it
 // runs.
@@ -58,6 +59,9 @@ public:
     // for the start delay, then in its boot loader, waiting for "D" (the
     // bytes in flight are lost).
     void powerCycleAt(int block);
+    // The end block is refused ("N"), and from then on every byte that
+    // arrives is answered "N" (fill bytes too).
+    void refuseEndBlock();
 
     // --- what arrived ---
     McuImage image() const;                 // flash content (0xFF at start)
@@ -66,6 +70,7 @@ public:
     int refusals() const;                   // groups answered "N"
     bool endAccepted() const;               // an end block answered "B"
     int echoes() const;                     // "D" handshakes answered
+    qint64 endAcceptedAtMs() const;         // when "B" was given, radio's clock (-1: not yet)
 
 private:
     int rawHook(const QByteArray &input, QByteArray &reply);
@@ -87,6 +92,9 @@ private:
     int m_refuseBlock = -1, m_refuseTimes = 0;
     int m_silentFrom = -1;
     int m_powerCycleAt = -1;
+    bool m_refuseEnd = false;
+    bool m_refusingAll = false; // after a refused end block
+    qint64 m_endAcceptedAtMs = -1;
 
     McuImage m_image;
     QByteArray m_group;
