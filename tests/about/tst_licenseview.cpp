@@ -1,4 +1,5 @@
 #include "AboutFixture.h"
+#include "support/TestPictures.h"
 
 #include "about/BusyWheel.h"
 #include "about/LicenseView.h"
@@ -141,9 +142,7 @@ private slots:
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(view->TextArea1->toPlainText().remove(QChar(0x200B)), QString(16 * 1024, QLatin1Char('W')));
         // A picture for a person to look at, when asked for one.
-        const QString pictures = qEnvironmentVariable("ZP4_TEST_PICTURES");
-        if (!pictures.isEmpty())
-            view->grab().save(QDir(pictures).filePath(QStringLiteral("zp4-win-hostile-licence.png")));
+        TestPictures::keep(view, QStringLiteral("zp4-win-hostile-licence"));
         // Still answers: Esc closes it.
         QTest::keyClick(view, Qt::Key_Escape);
         flushDeletes();

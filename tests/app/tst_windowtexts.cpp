@@ -1,6 +1,7 @@
 // Every window shows its fixed texts whole: each label with a known text,
 // laid out in its own font (the forms' text sizes are pixels), fits the
 // label's rectangle. Checked by font metrics, not by a pinned size.
+#include "support/TestPictures.h"
 #include "about/AboutWindow.h"
 #include "about/LicenseAgreement.h"
 #include "about/LicenseView.h"
@@ -29,9 +30,7 @@ void showAndKeepPicture(QWidget *window, const QString &name)
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QString pictures = qEnvironmentVariable("ZP4_TEST_PICTURES");
-    if (!pictures.isEmpty())
-        QVERIFY(window->grab().save(QDir(pictures).filePath(QStringLiteral("zp4-win-%1.png").arg(name))));
+    QVERIFY(TestPictures::keep(window, QStringLiteral("zp4-win-%1").arg(name)));
 }
 
 void verifyWhole(const QWidget *window)

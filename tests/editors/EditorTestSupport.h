@@ -8,7 +8,7 @@
 #include "link/Globals.h"
 #include "platform/Clock.h"
 #include "support/TestHooks.h"
-#include "EditorPictures.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
 #include <QtTest>

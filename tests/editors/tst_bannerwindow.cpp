@@ -78,7 +78,7 @@ private slots:
             focused = QTest::qWaitForWindowActive(b) && b->EditField1->hasFocus();
             visible = b->EditField1->isVisible();
             wheel = b->ProgressWheel1->isVisible();
-            EditorTest::savePicture(b, QStringLiteral("bannerwindow"));
+            TestPictures::keep(b, QStringLiteral("bannerwindow"));
             for (QLabel *label : b->findChildren<QLabel *>())
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                          qPrintable(label->objectName()));
@@ -153,7 +153,7 @@ private slots:
             fieldEnabled = b->EditField1->isEnabled();
             saveEnabled = b->SaveButton->isEnabled();
             note = b->StaticText2->text();
-            EditorTest::savePicture(b, QStringLiteral("bannerwindow-unread"));
+            TestPictures::keep(b, QStringLiteral("bannerwindow-unread"));
             QVERIFY(b->StaticText2->fontMetrics().horizontalAdvance(note) <= b->StaticText2->width());
             b->SaveButton->click();
             QTest::keyClick(b->PushButton1, Qt::Key_S, Qt::ControlModifier);

@@ -191,7 +191,7 @@ private slots:
         QObject::connect(&spy, &QTimer::timeout, [&] {
             if (editor && editor->ProgressBar1->isVisible()) {
                 if (maximum < 0)
-                    EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-saving"));
+                    TestPictures::keep(editor, QStringLiteral("cwmemoryedit-saving"));
                 maximum = editor->ProgressBar1->maximum();
             }
         });
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!bench.radio().commands().contains("ER03A02835;"));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(editor->CWmemfield[size_t(i)]->isEnabled(), i < 3);
-        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-unread"));
+        TestPictures::keep(editor, QStringLiteral("cwmemoryedit-unread"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("M4, M5 and M6 could not be read")),
                  qPrintable(bench.boxes().first()));
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(bench.boxes().first().contains(QStringLiteral("not running its main firmware")));
         QVERIFY(editor->UnreadNote->isVisible());
         QVERIFY(editor->UnreadNote->text().contains(QStringLiteral("not running its main firmware")));
-        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit-not-main"));
+        TestPictures::keep(editor, QStringLiteral("cwmemoryedit-not-main"));
         QVERIFY2(LabelFit::problem(editor->UnreadNote).isEmpty(), qPrintable(LabelFit::problem(editor->UnreadNote)));
         // Escape with nothing to lose closes at once.
         QTest::keyClick(editor, Qt::Key_Escape);

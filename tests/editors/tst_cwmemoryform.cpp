@@ -1,7 +1,7 @@
 // The CW memory editor's form and its memory fields, without a radio: the
 // controls, their places, texts and states, the focus order, the key filter,
 // the shortcuts and the context menu of the fields.
-#include "EditorPictures.h"
+#include "support/TestPictures.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
 #include "editors/Morse.h"
@@ -148,7 +148,7 @@ private slots:
             editor->CWmemfield[size_t(i)]->setText(texts.at(i));
         editor->SetUIWaitCues(true);
         editor->ProgressWheel1->hide();
-        EditorTest::savePicture(editor, QStringLiteral("cwmemoryedit"));
+        TestPictures::keep(editor, QStringLiteral("cwmemoryedit"));
         // Every text fits its label.
         for (QLabel *label : editor->findChildren<QLabel *>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),

@@ -1,6 +1,7 @@
 // The firmware folder on the Firmware tab: the folder check and its newest
 // file, "Default", "Browse", a typed folder (created on request), and the
 // release notes.
+#include "support/TestPictures.h"
 #include "FirmwareDesk.h"
 
 #include <QFileDialog>
@@ -338,7 +339,7 @@ private slots:
         dialogs.answerYes = yes;
         dialogs.onQuestion = [](MyYesWindowClass *question) {
             // Both lines whole on screen.
-            question->grab().save(QStringLiteral("/tmp/fw-folder-question.png"));
+            TestPictures::keep(question, QStringLiteral("fw-folder-question"));
             for (QLabel *label : {question->LabelText, question->LabelText2}) {
                 QVERIFY(label->isVisible());
                 const QRect needed = label->fontMetrics().boundingRect(label->rect(), label->alignment() | Qt::TextWordWrap,

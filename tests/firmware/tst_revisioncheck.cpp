@@ -1,6 +1,7 @@
 // The new-firmware check: the installed revision against the newest local
 // one, the notice and the status line, "Check Version Now" and its timers,
 // and the comparison at start-up.
+#include "support/TestPictures.h"
 #include "FirmwareDesk.h"
 
 #include "connection/RadioOnWindow.h"
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(w->newMCUavailable);
         QVERIFY(w->SendZP4Button->isEnabled());
         w->TabPanel1->setCurrentIndex(1);
-        w->grab().save(QStringLiteral("/tmp/fw-folder-tab.png"));
+        TestPictures::keep(w, QStringLiteral("fw-folder-tab"));
 
         radio.clearLog();
         QTest::mouseClick(w->GetRevButton, Qt::LeftButton);

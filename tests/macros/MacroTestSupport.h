@@ -33,15 +33,6 @@ QList<Editor *> OpenEditors()
     return list;
 }
 
-// Where a test saves the pictures it takes of a window: the folder named by
-// the environment variable ZP4_TEST_PICTURES when it is set (to look at
-// them), else the test's own temporary folder.
-inline QString PicturePath(const QTemporaryDir &own, const QString &name)
-{
-    const QString asked = qEnvironmentVariable("ZP4_TEST_PICTURES");
-    return QDir(asked.isEmpty() ? own.path() : asked).filePath(name);
-}
-
 // The texts (without their titles) of the boxes recorded.
 inline QStringList BoxTexts(const TestHooks::Recorder &rec)
 {

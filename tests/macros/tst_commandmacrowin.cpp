@@ -1,5 +1,6 @@
 // The macro and memory list editor: its form, opening, Save and Cancel in
 // every mode, and the editing of its fields.
+#include "support/TestPictures.h"
 #include "connection/ConnectionTestSupport.h"
 #include "connection/RadioOnWindow.h"
 
@@ -522,11 +523,7 @@ private slots:
             w->InvokeMenuCommand(command);
         CommandMacroWinClass *editor = CommandMacroWin();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
-        QTemporaryDir pictures;
-        QVERIFY(pictures.isValid());
-        const QString name =
-            MacroTest::PicturePath(pictures, QStringLiteral("zp4-listeditor-%1.png").arg(QTest::currentDataTag()));
-        QVERIFY(editor->grab().save(name));
+        QVERIFY(TestPictures::keep(editor, QStringLiteral("zp4-listeditor-%1").arg(QTest::currentDataTag())));
         // Every text fits its control.
         for (QLabel *label : editor->findChildren<QLabel *>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),

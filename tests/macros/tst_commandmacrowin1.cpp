@@ -1,5 +1,6 @@
 // The radio macro editor without a radio: its form, opening and closing,
 // Save and Cancel, the preparation and checks of a send, and its fields.
+#include "support/TestPictures.h"
 #include "connection/ConnectionTestSupport.h"
 
 #include "about/BusyWheel.h"
@@ -475,10 +476,7 @@ private slots:
         if (busy)
             editor->SetUIWaitCues(false);
         QTest::qWait(20);
-        QTemporaryDir pictures;
-        QVERIFY(pictures.isValid());
-        QVERIFY(editor->grab().save(
-            MacroTest::PicturePath(pictures, QStringLiteral("zp4-radiomacros-%1.png").arg(QTest::currentDataTag()))));
+        QVERIFY(TestPictures::keep(editor, QStringLiteral("zp4-radiomacros-%1").arg(QTest::currentDataTag())));
         for (QLabel *label : editor->findChildren<QLabel *>())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->objectName()));
