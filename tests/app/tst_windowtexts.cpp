@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("boot loader") << QStringLiteral("ZP4 boot loader is ready for MCU firmware load. RS-232 9600 bps.");
         QTest::newRow("no answer") << QStringLiteral("ZP4 is not responding.");
         QTest::newRow("folder") << QStringLiteral("Cannot create folder!");
+        QTest::newRow("banner") << QStringLiteral("Unable to write to XQ");
     }
     void messageBox()
     {
