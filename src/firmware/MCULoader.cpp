@@ -141,29 +141,6 @@ QString Quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Ch
 // The elapsed time as whole milliseconds, no leading zeros.
 QString Milliseconds(qint64 microseconds) { return QString::number(std::llround(double(microseconds) / 1000.0)); }
 
-// A poll step that waits for the radio: it ends after ms, or as soon as a
-// byte is there to read, and sleeps meanwhile (the port is pumped, no events
-// run). The radio's answer is read the moment it arrives, not up to a step
-// later.
-void AwaitInput(int ms)
-{
-    DataIO *io = Link();
-    if (Clock::isVirtual() || !io) {
-        Events::sleepCurrentThread(ms);
-        return;
-    }
-    if (io->BytesAvailable() > 0)
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    io->pump(ms);
-    if (io->BytesAvailable() > 0)
-        return;
-    const qint64 left = ms - timer.elapsed();
-    if (left > 0)
-        Events::sleepCurrentThread(int(left));
-}
-
 // The wait for one character from the radio that began at startTicks and
 // ends once more than limitTicks have passed: sleeps (the port is pumped, no
 // events run) until a byte is there to read or the time is up. The answer is
@@ -285,8 +262,13 @@ bool EnterDownloadMode()
     io->Write(QByteArrayLiteral("D"));
     const qint64 startMicro = Clock::microseconds();
     const qint64 start = Clock::ticks();
+    // Whole 5 ms steps, one character read after each: the outcome is what
+    // the last read gave, so a stream of wrong characters must not be read
+    // faster than it arrives (a step that ended at the first byte would empty
+    // the buffer and end on a read that found nothing yet). The echo comes
+    // once a load; a step's wait costs nothing there.
     do {
-        AwaitInput(kPollMs);
+        Events::sleepCurrentThread(kPollMs);
         tcResponse = QString::fromUtf8(io->Read(1));
     } while (tcResponse.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0 && Clock::ticks() - start <= kEchoTicks
              && !Events::quitting());
