@@ -236,6 +236,10 @@ public:
     void NetworkSocket_Connected();
     bool CheckZP4Revisions();
     bool isZP4();
+    // After a radio check: the radio in main firmware is another model. Says
+    // so (box and status line), shows "N/A" and the plain title, and disables
+    // the configuration buttons and "Send Firmware to ZP4".
+    void ShowNotZP4();
     // Opens DataIO1 (its SerialPort, or the server in network mode) and
     // remembers what was opened under which name, for the title.
     bool OpenLink(const QString &portName);

@@ -107,16 +107,6 @@ void Normalise(bool refreshed)
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
 }
 
-void ShowNotZP4(Window1Class *w)
-{
-    Modal::messageBox(w, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
-    Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
-    w->MCUinstalledText->setText(QStringLiteral("N/A"));
-    w->setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
-    SetConfigButtons(w, false);
-    w->SendZP4Button->setEnabled(false);
-}
-
 void ShowResult(Window1Class *w, bool refreshed)
 {
     if (refreshed) {
@@ -163,7 +153,7 @@ void Window1Class::TestCommunicationsButton_Action()
     const bool refreshed = RadioState::Refresh(1);
     Normalise(refreshed);
     if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
-        ShowNotZP4(this);
+        ShowNotZP4();
         return;
     }
     const RadioStatusText::Report report =
@@ -178,6 +168,16 @@ void Window1Class::TestCommunicationsButton_Action()
     mStartup = startup;
 }
 
+void Window1Class::ShowNotZP4()
+{
+    Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
+    Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
+    MCUinstalledText->setText(QStringLiteral("N/A"));
+    setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
+    SetConfigButtons(this, false);
+    SendZP4Button->setEnabled(false);
+}
+
 bool Window1Class::CheckZP4Revisions()
 {
     if (m_radioCheckRunning || DataIO1->exchangeInProgress()) {
@@ -190,7 +190,7 @@ bool Window1Class::CheckZP4Revisions()
     const bool refreshed = RadioState::Refresh(10);
     Normalise(refreshed);
     if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4) {
-        ShowNotZP4(this);
+        ShowNotZP4();
         return false;
     }
     Globals::SetStatusText(

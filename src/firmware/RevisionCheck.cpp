@@ -4,16 +4,13 @@
 // radio check after a download or a load.
 #include "firmware/RadioCheck.h"
 
-#include "app/App.h"
 #include "app/Window1.h"
-#include "connection/RadioStatus.h"
 #include "dialogs/MessageWindow.h"
 #include "firmware/FirmwareFiles.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
 #include "platform/Modal.h"
 
-#include <QPushButton>
 #include <QTimer>
 
 void Window1Class::CheckNewRevisions()
@@ -86,13 +83,7 @@ Found AfterUpdate(Window1Class *w, int retries)
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
     // Asked only of a radio in its main firmware.
     if (Globals::FirmwareStatusIs("Main") && !w->isZP4()) {
-        Modal::messageBox(w, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
-        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
-        w->MCUinstalledText->setText(QStringLiteral("N/A"));
-        w->setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
-        for (QPushButton *button : {w->SaveConfigButton, w->RestoreConfigButton, w->EditBannerButton,
-                                    w->EditCWMemoriesButton, w->SendZP4Button})
-            button->setEnabled(false);
+        w->ShowNotZP4();
         return Found::OtherDevice;
     }
     if (Globals::FirmwareStatusIs("Unknown"))
