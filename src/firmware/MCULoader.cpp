@@ -11,7 +11,6 @@
 #include "platform/Modal.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 
@@ -103,28 +102,13 @@ void Box(const QString &text)
     Modal::messageBox(Window1(), QString(), text);
 }
 
-// Lets the event loop run for at least ms milliseconds: a coarse timer may
-// end a wait a little early, so the time left is waited again.
-void RunEventsFor(int ms)
-{
-    const qint64 start = Clock::microseconds();
-    for (;;) {
-        const qint64 leftUs = qint64(ms) * 1000 - (Clock::microseconds() - start);
-        if (leftUs <= 0 || Events::quitting())
-            return;
-        Events::doEvents(int((leftUs + 999) / 1000));
-    }
-}
-
 qint64 CpuMicroseconds() { return qint64(double(std::clock()) * 1e6 / double(CLOCKS_PER_SEC)); }
 
 // The revision a firmware file carries in its name ("zp4fw0108.hex": 01.08),
 // in the form of the "Available" label.
 QString RevisionOfFile(const QString &fileName)
 {
-    qsizetype index = -1;
-    const QString digits = FirmwareFiles::GetNewestRevision(FirmwareFiles::Prefix(), {fileName}, index);
-    return RevisionText(FirmwareFiles::RevisionNumber(digits));
+    return RevisionText(FirmwareFiles::RevisionNumber(FirmwareFiles::RevisionTextOf(FirmwareFiles::Prefix(), fileName)));
 }
 
 // What the HEX reader finds goes to a box or to the activity log, as it asks.
@@ -156,14 +140,8 @@ void AwaitByte(qint64 startTicks, qint64 limitTicks)
     if (io->BytesAvailable() > 0)
         return;
     const qint64 endMs = ((startTicks + limitTicks + 1) * 1000 + 59) / 60;
-    const qint64 leftMs = qMax<qint64>(endMs - Clock::msecs(), 1);
-    QElapsedTimer timer;
-    timer.start();
-    io->pump(int(leftMs));
-    // A port that cannot wait (closed, unplugged) is not polled in a tight
-    // loop.
-    if (timer.elapsed() < 1 && io->BytesAvailable() == 0)
-        Events::sleepCurrentThread(kPollMs);
+    Events::sleepCurrentThreadUntil(int(qMax<qint64>(endMs - Clock::msecs(), 1)),
+                                    [io] { return io->BytesAvailable() > 0; });
 }
 
 } // namespace
@@ -233,7 +211,7 @@ bool EnterDownloadMode()
     if (Globals::FirmwareStatusIs("Main")) {
         io->Write(QByteArrayLiteral("LD;"));
         g_leftInBootLoader = true; // from here the radio may be waiting for firmware
-        RunEventsFor(kLoadWaitMs);
+        Events::doEvents(kLoadWaitMs);
     }
     Trace(QStringLiteral("Timer Elapsed 2000 ms"));
 
@@ -515,7 +493,7 @@ bool Load2(const QString &fileName)
 
     Log(QStringLiteral("Waiting 4 seconds for MCU reset to complete"));
     Events::doEvents(-1);
-    RunEventsFor(kResetWaitMs);
+    Events::doEvents(kResetWaitMs);
 
     // Only what the radio reports after its restart counts: no revision read
     // before the load may pass for the new one.

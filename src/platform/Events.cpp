@@ -41,9 +41,15 @@ void doEvents(int ms)
             Clock::advance(ms);
         return;
     }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    // The full time, never less: a timer may end a wait a little early, so
+    // what is left is waited again.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (qint64 left = ms; left > 0 && !g_quitting; left = ms - elapsed.elapsed()) {
+        QEventLoop loop;
+        QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 void doEventsUntil(int ms, const std::function<bool()> &done)

@@ -1,8 +1,8 @@
 #pragma once
 // Waiting without freezing the program.
 //
-// doEvents(ms) lets the event loop run for ms milliseconds (a nested event
-// loop ended by a timer); doEvents(-1) or doEvents(0) processes the pending
+// doEvents(ms) lets the event loop run for ms milliseconds, never less (a
+// nested event loop ended by a timer); doEvents(-1) or doEvents(0) processes the pending
 // events once. sleepCurrentThread(ms) pauses without running events, but still
 // lets the radio link pull what the OS has received meanwhile (the link
 // installs that "pump" here), so a reply is seen after the sleep.
