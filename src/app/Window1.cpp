@@ -813,19 +813,8 @@ void Window1Class::AddMenuHandlers(Window1Class *window)
         {"WindowZoom", &Window1Class::WindowZoom_Action},
         {"WindowSettodefaultposition", &Window1Class::WindowSettodefaultposition_Action},
     };
-    for (const auto &[name, handler] : handlers) {
-        const QString key = QString::fromLatin1(name);
-        window->m_menuHandlers.insert(key, [window, action = handler] { return (window->*action)(); });
-        window->m_menuOrder.append(key);
-    }
-}
-
-bool Window1Class::InvokeMenuCommand(const QString &name, bool *found)
-{
-    const auto it = m_menuHandlers.constFind(name);
-    if (found)
-        *found = it != m_menuHandlers.constEnd();
-    return it != m_menuHandlers.constEnd() ? (*it)() : false;
+    for (const auto &[name, handler] : handlers)
+        window->m_menuCommands.add(QString::fromLatin1(name), [window, action = handler] { return (window->*action)(); });
 }
 
 bool Window1Class::HelpAboutZP4Util_Action()

@@ -9,6 +9,7 @@
 //
 // Handlers of the other areas are members too; each area declares them in its
 // own section below and defines them in its own folder.
+#include "app/MenuCommands.h"
 #include "link/Globals.h"
 #include "ui_Window1.h"
 
@@ -165,12 +166,11 @@ public:
     // Menu commands, bound by item name (AddMenuHandlers). Each returns whether
     // the command was consumed. (The names drop the leading underscore of the
     // usual "_Item_Action" form: C++ reserves such names.)
-    using MenuHandler = std::function<bool()>;
     void AddMenuHandlers(Window1Class *window);
     // Runs the command registered under an item name; false when none is.
-    bool InvokeMenuCommand(const QString &name, bool *found = nullptr);
+    bool InvokeMenuCommand(const QString &name, bool *found = nullptr) { return m_menuCommands.invoke(name, found); }
     // The registered names, in registration order.
-    QStringList MenuCommandNames() const { return m_menuOrder; }
+    QStringList MenuCommandNames() const { return m_menuCommands.names(); }
 
     bool HelpAboutZP4Util_Action();
     bool HelpReleaseNotes_Action();
@@ -315,8 +315,7 @@ private:
     QMenu *MenuNamed(const char *name);
     bool ToggleMenuCheck(QAction *item, bool &flag);
 
-    QHash<QString, MenuHandler> m_menuHandlers;
-    QStringList m_menuOrder;
+    MenuCommands m_menuCommands;
     const QEvent *m_keyEvent = nullptr;     // the key press being delivered
     int m_keyCode = 0;
     QPointer<QWidget> m_keyTarget;          // and where it arrived first

@@ -278,18 +278,10 @@ bool CommandMacroWin1Class::eventFilter(QObject *watched, QEvent *event)
 
 void CommandMacroWin1Class::AddMenuHandlers()
 {
-    m_menuHandlers.insert(QStringLiteral("Untitled"), [this] { return Untitled_Action(); });
+    m_menuCommands.add(QStringLiteral("Untitled"), [this] { return Untitled_Action(); });
 }
 
 bool CommandMacroWin1Class::Untitled_Action() { return false; }
-
-bool CommandMacroWin1Class::InvokeMenuCommand(const QString &name, bool *found)
-{
-    const auto it = m_menuHandlers.constFind(name);
-    if (found)
-        *found = it != m_menuHandlers.constEnd();
-    return it != m_menuHandlers.constEnd() ? (*it)() : false;
-}
 
 void CommandMacroWin1Class::keyPressEvent(QKeyEvent *event)
 {

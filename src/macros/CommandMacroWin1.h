@@ -37,11 +37,11 @@
 // Only the main window's registered menu command "EditCommandMacros" opens
 // the window (no menu item carries it). The window's own menu command
 // "Untitled" is registered too, and does nothing.
+#include "app/MenuCommands.h"
 #include "macros/MacroFields.h"
 #include "macros/MacroSlots.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -131,7 +131,7 @@ public:
     // Does nothing; false: the command is not handled.
     bool Untitled_Action();
     // Runs the command registered under an item name; false when none is.
-    bool InvokeMenuCommand(const QString &name, bool *found = nullptr);
+    bool InvokeMenuCommand(const QString &name, bool *found = nullptr) { return m_menuCommands.invoke(name, found); }
 
     // Whether the program was asked to quit while this window is open.
     bool QuitRequested() const { return m_quitRequested; }
@@ -213,7 +213,7 @@ private:
     bool m_closed = false;
     QList<int> m_failed;   // macros (1..8) that failed in the running transfer
     MacroSlots::WriteProblems m_writeProblems;   // of the running send
-    QHash<QString, std::function<bool()>> m_menuHandlers;
+    MenuCommands m_menuCommands;
     std::vector<std::pair<QWidget *, QRect>> m_pagePlaces;
 };
 
