@@ -35,11 +35,7 @@ int main(int argc, char **argv)
     while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
     }
 
-    const McuImage firmware = HexText::FirmwareImage(seed);
-    McuImage expected;
-    expected.fill(0xFF);
-    for (quint32 address = BootBlock::FirstAddress; address < McuImage::Size; ++address)
-        expected.set(address, firmware.at(address));
+    const McuImage expected = HexText::LoadedFlash(HexText::FirmwareImage(seed));
     std::printf("flash %s end %s groups %lld refusals %d\n", bootLoader.image() == expected ? "ok" : "wrong",
                 bootLoader.endAccepted() ? "accepted" : "missing",
                 static_cast<long long>(bootLoader.groups().size()), bootLoader.refusals());

@@ -94,14 +94,7 @@ public:
     }
 
     // What the radio's flash should hold after a good load of the image.
-    McuImage expectedFlash() const
-    {
-        McuImage flash;
-        flash.fill(0xFF);
-        for (quint32 a = BootBlock::FirstAddress; a < McuImage::Size; ++a)
-            flash.set(a, firmware.at(a));
-        return flash;
-    }
+    McuImage expectedFlash() const { return HexText::LoadedFlash(firmware); }
 
     QStringList boxTexts() const
     {

@@ -62,4 +62,13 @@ McuImage FirmwareImage(int seed)
     return image;
 }
 
+McuImage LoadedFlash(const McuImage &image)
+{
+    McuImage flash;
+    flash.fill(0xFF);
+    for (quint32 a = BootBlock::FirstAddress; a < McuImage::Size; ++a)
+        flash.set(a, image.at(a));
+    return flash;
+}
+
 } // namespace HexText

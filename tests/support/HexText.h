@@ -24,4 +24,8 @@ QByteArray FromImage(const McuImage &image, quint32 from = 0, quint32 to = McuIm
 // below 0x0800 stay 0xFF.
 McuImage FirmwareImage(int seed = 1);
 
+// The flash a boot loader holds after a complete load of image: the image
+// from 0x0800 up (what the blocks carry), 0xFF below.
+McuImage LoadedFlash(const McuImage &image);
+
 } // namespace HexText
