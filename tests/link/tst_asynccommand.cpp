@@ -242,23 +242,6 @@ private slots:
         QCOMPARE(reply, QByteArray("XQ1;"));
     }
 
-    // A byte write whose read-back is followed by a stray ";" is verified at
-    // once: nothing is written again.
-    void byteReadBackWithStraySemicolon()
-    {
-        radio.override = [](const QByteArray &c) -> std::optional<QByteArray> {
-            if (c == "LDPR004.250;")
-                return QByteArray("LDPR004.250.204;;");
-            return std::nullopt;
-        };
-        QVERIFY(asyncCommand::BeginSetVerifyProm(QStringLiteral("Write"), 4, 250, 0xCC));
-        runToEnd();
-        QCOMPARE(radio.wire, (QList<QByteArray>{"LDPW004.250.204;", "LDPR004.250;"}));
-        QByteArray reply;
-        QVERIFY(asyncCommand::EndSetVerifyProm(reply));
-        QCOMPARE(reply, QByteArray("LDPR004.250.204;"));
-    }
-
     void byteReadWithoutAnswer()
     {
         radio.override = [](const QByteArray &c) -> std::optional<QByteArray> {
@@ -271,8 +254,23 @@ private slots:
         QCOMPARE(Globals::m_LastError, asyncCommand::kErrNoReply);
     }
 
+    // A byte write is read back and verified at once, also when its
+    // read-back is followed by a stray ";": nothing is written again.
+    void byteWriteIsReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("readBack"); // the radio's reply to the read-back; empty: its own
+        QTest::newRow("plain") << QByteArray();
+        QTest::newRow("stray semicolon after it") << QByteArray("LDPR004.250.204;;");
+    }
     void byteWriteIsReadBack()
     {
+        QFETCH(QByteArray, readBack);
+        if (!readBack.isEmpty())
+            radio.override = [readBack](const QByteArray &c) -> std::optional<QByteArray> {
+                if (c == "LDPR004.250;")
+                    return readBack;
+                return std::nullopt;
+            };
         QVERIFY(asyncCommand::BeginSetVerifyProm(QStringLiteral("Write"), 4, 250, 0xCC));
         runToEnd();
         QCOMPARE(radio.wire, (QList<QByteArray>{"LDPW004.250.204;", "LDPR004.250;"}));
