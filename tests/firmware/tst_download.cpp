@@ -25,33 +25,40 @@ bool AnyContains(const QStringList &lines, const QString &text)
     return false;
 }
 
+// An executable shell script of the test's own: its path, or empty when it
+// could not be written.
+QString WriteScript(const QString &folder, const QString &name, const QByteArray &text)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 // A stand-in for curl: answers the listing with one name and "fetches" a
 // firmware file while writing a trace in pieces, a line cut in two, a
 // password, a progress bar and a line holding "#".
 QString WriteFakeCurl(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("fake-curl"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n"
-               "for a in \"$@\"; do [ \"$a\" = -l ] && { echo zp4fw0108.hex; exit 0; }; done\n"
-               "out=\"\"; prev=\"\"\n"
-               "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; done\n"
-               "printf '* Trying 127.0.0.1...\\n* Conn' >&2\n"
-               "sleep 0.4\n"
-               "printf 'ected to 127.0.0.1 (127.0.0.1) port 21 (#0)\\n' >&2\n"
-               "printf '> PASS secret@example.com\\r\\n' >&2\n"
-               "printf '* Connected to 127.0.0.1 again\\n' >&2\n"
-               "printf '< 150 Opening BINARY mode data connection for zp4fw0108.hex (13 bytes).\\n' >&2\n"
-               "printf '\\r######################################## 100.0%%\\n' >&2\n"
-               "printf '> NOTE has # inside\\n' >&2\n"
-               "printf ':00000001FF\\n' > \"$out\"\n"
-               "printf 'last line without end' >&2\n"
-               "exit 0\n");
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
+    return WriteScript(folder, QStringLiteral("fake-curl"),
+                       "#!/bin/sh\n"
+                       "for a in \"$@\"; do [ \"$a\" = -l ] && { echo zp4fw0108.hex; exit 0; }; done\n"
+                       "out=\"\"; prev=\"\"\n"
+                       "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; done\n"
+                       "printf '* Trying 127.0.0.1...\\n* Conn' >&2\n"
+                       "sleep 0.4\n"
+                       "printf 'ected to 127.0.0.1 (127.0.0.1) port 21 (#0)\\n' >&2\n"
+                       "printf '> PASS secret@example.com\\r\\n' >&2\n"
+                       "printf '* Connected to 127.0.0.1 again\\n' >&2\n"
+                       "printf '< 150 Opening BINARY mode data connection for zp4fw0108.hex (13 bytes).\\n' >&2\n"
+                       "printf '\\r######################################## 100.0%%\\n' >&2\n"
+                       "printf '> NOTE has # inside\\n' >&2\n"
+                       "printf ':00000001FF\\n' > \"$out\"\n"
+                       "printf 'last line without end' >&2\n"
+                       "exit 0\n");
 }
 
 // A stand-in for curl: its listing writes listingErr to standard error and
@@ -61,24 +68,18 @@ QString WriteFakeCurl(const QString &folder)
 QString WriteCurl(const QString &folder, const QByteArray &listingErr, const QByteArray &listingOut,
                   const QByteArray &transferErr = QByteArray())
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("stand-in-curl"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n"
-               "for a in \"$@\"; do [ \"$a\" = -l ] && {\n");
-    file.write(listingErr + "\n" + listingOut + "\nexit 0; }; done\n");
-    file.write(transferErr + "\n");
-    file.write("out=\"\"; prev=\"\"; url=\"\"\n"
-               "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; url=\"$a\"; done\n"
-               "case \"$url\" in\n"
-               "*zp4fwnotes.rtf) printf 'new notes' > \"$out\" ;;\n"
-               "*) printf ':10080000000102030405060708090A0B0C0D0E0F70\\r\\n:00000001FF\\r\\n' > \"$out\" ;;\n"
-               "esac\n"
-               "exit 0\n");
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
+    return WriteScript(folder, QStringLiteral("stand-in-curl"),
+                       "#!/bin/sh\n"
+                       "for a in \"$@\"; do [ \"$a\" = -l ] && {\n"
+                       + listingErr + "\n" + listingOut + "\nexit 0; }; done\n"
+                       + transferErr + "\n"
+                       "out=\"\"; prev=\"\"; url=\"\"\n"
+                       "for a in \"$@\"; do [ \"$prev\" = -o ] && out=\"$a\"; prev=\"$a\"; url=\"$a\"; done\n"
+                       "case \"$url\" in\n"
+                       "*zp4fwnotes.rtf) printf 'new notes' > \"$out\" ;;\n"
+                       "*) printf ':10080000000102030405060708090A0B0C0D0E0F70\\r\\n:00000001FF\\r\\n' > \"$out\" ;;\n"
+                       "esac\n"
+                       "exit 0\n");
 }
 
 // curl's "-#" bar while the size of a listing is unknown: carriage returns,
