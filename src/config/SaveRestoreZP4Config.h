@@ -12,9 +12,10 @@
 // A save never touches an existing file unless it has the complete new file
 // (it is written aside and put in place only at the end), and it refuses a
 // radio that is not running its main firmware or whose serial number does
-// not agree with the one it reported when it was identified. A restore reads the chosen file once, checks all of it before it
-// sends anything, writes exactly the EEPROM the file covers and stops at the
-// first write the radio does not answer.
+// not agree with the one it reported when it was identified. A restore reads
+// the chosen file once, checks all of it before it sends anything, writes
+// exactly the EEPROM the file covers and stops at the first write the radio
+// does not answer.
 //
 // The file format, its reader and the rules of the exchanges are in
 // config/ConfigFile.h and config/ConfigTransfer.h; the command exchange and
