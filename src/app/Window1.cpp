@@ -11,6 +11,7 @@
 #include "connection/TextEditing.h"
 #include "firmware/Download.h"
 #include "dialogs/MyMsgBoxWin.h"
+#include "dialogs/ProgressWin.h"
 #include "editors/Morse.h"
 #include "link/DataIO.h"
 #include "macros/CommandMacroWin.h"
@@ -356,26 +357,50 @@ void SetText(QLineEdit *field, const QString &text, const std::function<void()> 
 
 } // namespace
 
-Window1Class::OperationScope::OperationScope(Window1Class *window) : m_window(window)
+Window1Class::OperationScope::OperationScope(Window1Class *window, const QObject *owner)
+    : m_window(window), m_owner(owner)
 {
     if (m_window)
-        ++m_window->m_operations;
+        m_window->m_operations.append(m_owner);
 }
 
 Window1Class::OperationScope::~OperationScope()
 {
-    if (m_window && m_window->m_operations > 0)
-        --m_window->m_operations;
+    if (m_window)
+        m_window->m_operations.removeOne(m_owner);
+}
+
+Window1Class::RadioHold::RadioHold(Window1Class *window, const QObject *holder) : m_window(window), m_holder(holder)
+{
+    if (m_window)
+        m_window->m_holds.append(m_holder);
+}
+
+Window1Class::RadioHold::~RadioHold()
+{
+    if (m_window)
+        m_window->m_holds.removeOne(m_holder);
 }
 
 bool Window1Class::OperationRunning() const
 {
-    return m_operations > 0 || (DataIO1 && DataIO1->exchangeInProgress());
+    return !m_operations.isEmpty() || (DataIO1 && DataIO1->exchangeInProgress());
 }
 
-bool Window1Class::RefusedWhileBusy() const
+bool Window1Class::Busy(const QObject *asker) const
 {
-    if (!OperationRunning())
+    if (DataIO1 && DataIO1->exchangeInProgress())
+        return true;
+    const auto others = [asker](const QList<const QObject *> &owners) {
+        return std::any_of(owners.begin(), owners.end(),
+                           [asker](const QObject *owner) { return !asker || owner != asker; });
+    };
+    return others(m_operations) || others(m_holds);
+}
+
+bool Window1Class::RefusedWhileBusy(const QObject *asker) const
+{
+    if (!Busy(asker))
         return false;
     Modal::beep();
     return true;
@@ -646,6 +671,13 @@ void Window1Class::closeEvent(QCloseEvent *event)
         event->ignore();
         if (mStartup)
             m_closeAskedInStartup = true;
+        if (!m_closeDeferred && !mStartup) {
+            // Asked once: say why the window stays, where the owner looks.
+            const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
+            Globals::SetStatusText(line, false);
+            if (ProgressWinClass *progress = ProgressWinClass::openWindow(); progress && progress->isVisible())
+                progress->SetActivityLog(line);
+        }
         m_closeDeferred = true;
         if (!m_closeRetry) {
             m_closeRetry = new QTimer(this);
@@ -674,14 +706,17 @@ void Window1Class::closeEvent(QCloseEvent *event)
     IPField_Close();
     PortNumField_Close();
     Event_Close();
-    // Nothing reaches the radio once the window has closed, also from code
-    // still on the stack below this close (a download's status refresh).
-    DataIO1->Close();
-    // The program ends with its main window, whatever else is open.
+    // The program ends with its main window, whatever else is open. The other
+    // windows close first, while the link is still open: their close handlers
+    // may still talk to the radio (the CW memory editor's "xqh;").
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         if (window != this && window->isVisible())
             window->close();
+    // Nothing reaches the radio once the window has closed, also from code
+    // still on the stack below this close (a download's status refresh).
+    DataIO1->XmitWait();
+    DataIO1->Close();
     Modal::quit(m_exitCode);
 }
 

@@ -112,20 +112,42 @@ public:
 
     // A piece of work that waits on the radio (start-up, radio checks, ...).
     // While one runs, closing the window or quitting waits until it has ended.
+    // owner: the window whose own controls may still act meanwhile (the banner
+    // editor, opened modally under its opener's scope); null for everyone.
     class OperationScope {
     public:
-        explicit OperationScope(Window1Class *window);
+        explicit OperationScope(Window1Class *window, const QObject *owner = nullptr);
         ~OperationScope();
         OperationScope(const OperationScope &) = delete;
         OperationScope &operator=(const OperationScope &) = delete;
     private:
         QPointer<Window1Class> m_window;
+        const QObject *m_owner;
     };
+    // A window that keeps the radio in a mode of its own while it is open
+    // (the CW memory editor): every other radio control is refused until it
+    // lets go. Closing the main window does not wait for a hold: it closes
+    // the holding window first, which lets go.
+    class RadioHold {
+    public:
+        RadioHold(Window1Class *window, const QObject *holder);
+        ~RadioHold();
+        RadioHold(const RadioHold &) = delete;
+        RadioHold &operator=(const RadioHold &) = delete;
+    private:
+        QPointer<Window1Class> m_window;
+        const QObject *m_holder;
+    };
+    // Work on the stack that a close waits for: a radio action or an exchange.
     bool OperationRunning() const;
-    // The one guard of every control that would touch the radio link, the port
-    // or the firmware folder: while a radio action runs it beeps and returns
-    // true, and the handler returns without doing anything.
-    bool RefusedWhileBusy() const;
+    // The one test of "busy" for every control that would touch the radio
+    // link, the port or the firmware folder: a radio action or an exchange
+    // runs, or a window holds the radio. asker: the window asking, whose own
+    // hold and own scopes do not count.
+    bool Busy(const QObject *asker = nullptr) const;
+    // Busy: beeps and returns true, and the handler returns without doing
+    // anything.
+    bool RefusedWhileBusy(const QObject *asker = nullptr) const;
 
     // Tab change, the window's own keys (never consumed) and the message box
     // that does not block its caller.
@@ -322,7 +344,8 @@ private:
     bool m_closed = false;
     int m_exitCode = 0;
     // Start-up and shutdown.
-    int m_operations = 0;               // running OperationScopes
+    QList<const QObject *> m_operations;   // owners of the running OperationScopes
+    QList<const QObject *> m_holds;        // windows holding the radio
     bool m_closeDeferred = false;       // a close waits for them to end
     bool m_closeAskedInStartup = false;
     QTimer *m_closeRetry = nullptr;

@@ -108,7 +108,7 @@ namespace {
 bool TerminalShowsInput(const Window1Class *window)
 {
     return Globals::m_TabPanel == 3 && !window->mEditingMacros && !window->mStartup
-           && !(window->DataIO1 && window->DataIO1->exchangeInProgress());
+           && !window->Busy();
 }
 } // namespace
 
@@ -162,7 +162,7 @@ void Window1Class::TesterField_Open() { TesterField->move(TesterField->x(), Test
 
 void Window1Class::TerminalTBtimer_Action()
 {
-    if (!DataIO1->exchangeInProgress())
+    if (!Busy())
         DataIO1->Write(QByteArrayLiteral("TB;"));
 }
 

@@ -76,7 +76,8 @@ void Window1Class::EditBannerButton_Action()
 {
     if (RefusedWhileBusy())
         return;
-    const OperationScope operation(this);
+    // The editor's own controls still act under this action.
+    const OperationScope operation(this, BannerWindow());
     const PanelDisabled lock(TabPanel1);
     BannerWindow()->ShowModal();
 }

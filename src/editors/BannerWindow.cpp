@@ -44,18 +44,13 @@ public:
     }
 };
 
-// Another exchange or the CW memory editor holds the link: beeps and says
-// so. (The main window's action mark cannot tell: the editor's own opener
-// holds it while the editor is open.)
+// Another radio action holds the link: beeps and says so. (The action of
+// the editor's own opener, which lasts while the editor is open, does not
+// count.)
 bool refusedWhileBusy()
 {
-    DataIO *io = DataIO::endpoint();
-    CWMemoryEditClass *editor = CWMemoryEditClass::openWindow();
-    if ((io && io->exchangeInProgress()) || (editor && editor->Busy())) {
-        Modal::beep();
-        return true;
-    }
-    return false;
+    Window1Class *main = Window1Class::instance();
+    return main && main->RefusedWhileBusy(BannerWindow());
 }
 
 // Shows the program's field menu for the banner field at a screen position

@@ -149,6 +149,7 @@ CWMemoryEditClass::CWMemoryEditClass()
     m_CWmemFieldOriginal = QStringList(9, QString());
     BuildForm();
     g_editor = this;
+    m_hold = std::make_unique<Window1Class::RadioHold>(Window1Class::instance(), this);
     DisplayStatus_Open();
     Event_Open();
 }
@@ -295,8 +296,7 @@ void CWMemoryEditClass::StartTimer_Action()
     // The link belongs to one radio action at a time: wait for the running
     // one to end.
     Window1Class *main = Window1Class::instance();
-    DataIO *io = DataIO::endpoint();
-    if ((main && main->OperationRunning()) || (io && io->exchangeInProgress())) {
+    if (main && main->Busy(this)) {
         if (!m_waitBeeped) {
             m_waitBeeped = true;
             Modal::beep();
@@ -308,7 +308,7 @@ void CWMemoryEditClass::StartTimer_Action()
     QPointer<CWMemoryEditClass> self(this);
     m_busy = true;
     {
-        const Window1Class::OperationScope operation(main);
+        const Window1Class::OperationScope operation(main, this);
         StartRequest();
     }
     m_busy = false;
@@ -424,7 +424,7 @@ void CWMemoryEditClass::SaveButton_Action()
 {
     if (m_busy)
         return;
-    if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy())
+    if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy(this))
         return;
     SaveButton->setFocus();
     saveAction();
@@ -478,7 +478,7 @@ void CWMemoryEditClass::saveAction()
         main->DisplayStatus->setText(QStringLiteral("Writing CW Memories..."));
     SaveResult result;
     {
-        const Window1Class::OperationScope operation(main);
+        const Window1Class::OperationScope operation(main, this);
         result = writeMemories();
     }
     m_busy = false;
@@ -634,6 +634,7 @@ void CWMemoryEditClass::Event_Close()
     AsyncTimer->stop();
     if (DataIO *io = DataIO::endpoint())
         io->Write(QByteArrayLiteral("xqh;"));
+    m_hold.reset();
 }
 
 // ---- help ----

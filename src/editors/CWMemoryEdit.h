@@ -12,6 +12,7 @@
 // window while it reads stops the read and then closes; closing it while it
 // saves lets the memory being written finish, then closes, and says which
 // memories were left unwritten.
+#include "app/Window1.h"
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
 #include "connection/TextEditing.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -141,6 +143,9 @@ private:
     QString UnfinishedSaveText(SaveResult result) const;
 
     std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
+    // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
+    // to the closing "xqh;": no other radio action meanwhile.
+    std::unique_ptr<Window1Class::RadioHold> m_hold;
     bool m_busy = false;
     bool m_closePending = false;
     bool m_closed = false;

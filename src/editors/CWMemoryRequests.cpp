@@ -1,6 +1,7 @@
 #include "editors/CWMemoryRequests.h"
 
 #include "app/Window1.h"
+#include "editors/CWMemoryEdit.h"
 #include "editors/Morse.h"
 #include "link/AsyncCommand.h"
 #include "link/DataIO.h"
@@ -25,9 +26,9 @@ namespace {
 bool otherActionRunning()
 {
     Window1Class *w = Window1Class::instance();
-    if (w && w->OperationRunning())
+    if (w && w->Busy(CWMemoryEditClass::openWindow()))
         return true;
-    DataIO *io = DataIO::endpoint();
+    DataIO *io = DataIO::endpoint();   // also without a main window
     return io && io->exchangeInProgress();
 }
 

@@ -247,7 +247,7 @@ void CommandMacroWin1Class::Event_Close()
     Window1Class *main = Window1();
     main->mEditingMacros = false;
     // Pending radio input is dropped, unless another action waits for it.
-    if (main->DataIO1 && !main->OperationRunning())
+    if (main->DataIO1 && !main->Busy(this))
         main->DataIO1->Flush();
 }
 
