@@ -159,6 +159,31 @@ private slots:
         delete w;
     }
 
+    // A close asked for while a radio action runs waits for its end and says
+    // so on the window; then the program ends.
+    void closeDuringARadioActionWaitsAndSaysSo()
+    {
+        auto &recorder = TestHooks::install();
+        Window1Class *w = Window1();
+        w->mStartup = false;
+        w->show();
+        const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
+        {
+            const Window1Class::OperationScope action(w);
+            Window1Class::QuitProgram(0);
+            QTest::qWait(120);
+            QVERIFY(w->isVisible());
+            QVERIFY(recorder.quits.isEmpty());
+            QVERIFY(w->StatusField->toPlainText().contains(line));
+            // Asked again: said once.
+            w->close();
+            QCOMPARE(w->StatusField->toPlainText().count(line), 1);
+        }
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(recorder.quits, QList<int>{0});
+        delete w;
+    }
+
     void quitProgramClosesTheWindowWithItsCode()
     {
         auto &recorder = TestHooks::install();
