@@ -512,11 +512,14 @@ private slots:
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
         editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
-        // The third write (address 37) gets no answer, try after try.
-        bench.radio().setFailCount("EW0325", EepromWrite::kTries, FakeRadio::Failure::Silent);
+        // The radio stores the third write (address 37), but its replies
+        // never arrive, try after try.
+        bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW0325"); });
         editor->SaveButton->click();
         QVERIFY(editor);
-        QCOMPARE(bench.memoryText(0), QStringLiteral("VV CQ DE ZP4 K"));
+        bench.loseReplies(nullptr);
+        QCOMPARE(bench.radio().commands().count("EW03250118BF;"), EepromWrite::kTries);
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVVCQ DE ZP4 K"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().contains(QStringLiteral("M1 in the radio may now be part old and part new")),
                  qPrintable(bench.boxes().first()));
