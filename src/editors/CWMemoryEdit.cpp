@@ -253,7 +253,7 @@ void CWMemoryEditClass::Event_Open()
     m_requests.Idle();
     asyncCommand::Reset();
     m_requests.storeText = [this](int memory, const QString &) {
-        if (memory < 0 || memory >= 6)
+        if (memory < 0 || memory >= CWMemoryPlan::kMemories)
             return;
         // The bytes read decide the text shown, what counts as a change and
         // what a save writes, as after the block read.
@@ -263,13 +263,7 @@ void CWMemoryEditClass::Event_Open()
             if (bytes[size_t(k)] == Morse::kTerminator || bytes[size_t(k)] == Morse::kErased)
                 break;
         }
-        m_bytes[size_t(memory)] = bytes;
-        const QString text = GetMemory(memory);
-        m_CWmemFieldOriginal[memory] = text;
-        m_CWmemField[memory] = text;
-        m_memoryRead[size_t(memory)] = true;
-        CWmemfield[size_t(memory)]->setText(text);
-        CWmemfield[size_t(memory)]->setEnabled(true);
+        StoreRead(memory, bytes);
     };
     Globals::m_CWmemEditActive = true;
     StartTimer->setSingleShot(true);
@@ -359,21 +353,38 @@ void CWMemoryEditClass::readMemories()
             }
             if (!read)
                 break;   // this memory and the later ones stay unread
-            m_bytes[size_t(i)] = bytes;
-            for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k)
-                m_requests.m_rgbMorse[size_t(i)][size_t(k)] = bytes[size_t(k)];
-            const QString text = GetMemory(i);
-            m_memoryRead[size_t(i)] = true;
-            m_CWmemFieldOriginal[i] = text;
-            m_CWmemField[i] = text;
-            CWmemfield[size_t(i)]->setText(text);
-            CWmemfield[size_t(i)]->setEnabled(true);
+            StoreRead(i, bytes);
         }
     }
     SetUIWaitCues(true);
     DisplayStatus->setText(QStringLiteral("Ready"));
     ProgressWheel1->hide();
     m_fReading = false;
+}
+
+void CWMemoryEditClass::StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes)
+{
+    m_bytes[size_t(memory)] = bytes;
+    m_unknown[size_t(memory)] = false;
+    // The byte-wise transfer compares with the same bytes.
+    for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k) {
+        m_requests.m_rgbMorse[size_t(memory)][size_t(k)] = bytes[size_t(k)];
+        if (bytes[size_t(k)] == Morse::kTerminator || bytes[size_t(k)] == Morse::kErased)
+            break;
+    }
+    const QString text = GetMemory(memory);
+    m_memoryRead[size_t(memory)] = true;
+    m_CWmemFieldOriginal[memory] = text;
+    m_CWmemField[memory] = text;
+    CWmemfield[size_t(memory)]->setText(text);
+    CWmemfield[size_t(memory)]->setEnabled(true);
+}
+
+void CWMemoryEditClass::StoreWritten()
+{
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        if (m_memoryRead[size_t(i)])
+            m_CWmemFieldOriginal[i] = GetMemory(i);
 }
 
 QString CWMemoryEditClass::GetMemory(int memory) const
@@ -446,14 +457,27 @@ CWMemoryPlan::Flags CWMemoryEditClass::ReadFlags() const
     return read;
 }
 
+CWMemoryPlan::Flags CWMemoryEditClass::UnknownFlags() const
+{
+    CWMemoryPlan::Flags unknown{};
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        unknown[size_t(i)] = m_unknown[size_t(i)];
+    return unknown;
+}
+
 QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
 {
     QString text;
     if (result == SaveResult::NoReply)
         text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
-                   .arg(QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0')));
-    else
+                   .arg(failedAddressText());
+    else if (m_closePending)
         text = QStringLiteral("The window was closed during the save, so the save stopped.");
+    else if (m_failedAddress >= 0)
+        text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, and the save was cancelled.")
+                   .arg(failedAddressText());
+    else
+        text = QStringLiteral("The save was cancelled.");
     if (m_partMemory >= 0)
         text += QStringLiteral(" M%1 in the radio may now be part old and part new.").arg(m_partMemory + 1);
     const QString unwritten = memoryList(m_unwritten);
@@ -461,11 +485,16 @@ QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
         const bool one = std::count(m_unwritten.begin(), m_unwritten.end(), true) == 1;
         text += QStringLiteral(" %1 %2 not written.").arg(unwritten, one ? QStringLiteral("was") : QStringLiteral("were"));
     }
-    if (result == SaveResult::NoReply)
-        text += QStringLiteral("\nYour changes are kept: press Save to try again.");
-    else
+    if (result == SaveResult::Stopped && m_closePending)
         text += QStringLiteral("\nThe changes that were not written are lost.");
+    else
+        text += QStringLiteral("\nYour changes are kept: press Save to try again.");
     return text;
+}
+
+QString CWMemoryEditClass::failedAddressText() const
+{
+    return QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0'));
 }
 
 void CWMemoryEditClass::saveAction()
@@ -476,11 +505,10 @@ void CWMemoryEditClass::saveAction()
     m_fWriting = true;
     if (main)
         main->DisplayStatus->setText(QStringLiteral("Writing CW Memories..."));
-    SaveResult result;
-    {
-        const Window1Class::OperationScope operation(main, this);
-        result = writeMemories();
-    }
+    // The save counts as running until the owner has read what it says: a
+    // quit or a close of the main window asked meanwhile waits for its box.
+    const Window1Class::OperationScope operation(main, this);
+    const SaveResult result = writeMemories();
     m_busy = false;
     m_fWriting = false;
     m_fErrorStop = false;
@@ -499,19 +527,27 @@ void CWMemoryEditClass::saveAction()
                              "Your changes are kept: press Save to try again.")
             : UnfinishedSaveText(result);
         Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
-        if (!self)
-            return;
+        return;
     }
     if (result == SaveResult::Done) {
         close();
-    } else if (m_closePending) {
-        // Closed while it saved: the save stopped between memories (or where
-        // Cancel stopped it). Say what it left undone, then close.
-        const bool unfinished = result == SaveResult::Stopped;
-        const QString text = unfinished ? UnfinishedSaveText(result) : QString();
+        return;
+    }
+    if (result != SaveResult::Stopped)
+        return;
+    // Stopped between memories (or at a write that got no answer): say what
+    // it left undone.
+    const bool unfinished = m_partMemory >= 0 || std::find(m_unwritten.begin(), m_unwritten.end(), true) != m_unwritten.end();
+    const QString text = unfinished ? UnfinishedSaveText(result) : QString();
+    if (m_closePending) {
+        // Closed while it saved: close now, and tell the owner on the main
+        // window.
         close();
         if (unfinished)
             Modal::messageBox(main, kTitle, text, QMessageBox::Warning);
+    } else if (unfinished) {
+        // Cancelled: the window stays with the edits not yet written.
+        Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
     }
 }
 
@@ -524,7 +560,7 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         current[size_t(i)] = CWmemfield[size_t(i)]->text();
-    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, ReadFlags());
+    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, ReadFlags(), UnknownFlags());
     if (plan.tooLong >= 0) {
         Modal::messageBox(this, kTitle,
                           QStringLiteral("CW memories cannot exceed 40\ncharacters.  Please correct and try again."));
@@ -541,27 +577,34 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     int counter = 0;
     int writing = -1;   // the memory being written
     // Where the save stops: what it leaves part written and what it never
-    // reached.
+    // reached. The texts read follow what the radio now holds.
     const auto stopAt = [&](qsizetype next, bool partWritten) {
         m_partMemory = partWritten ? plan.writes.at(next).memory : -1;
         for (qsizetype k = next; k < plan.writes.size(); ++k)
             if (plan.writes.at(k).memory != m_partMemory)
                 m_unwritten[size_t(plan.writes.at(k).memory)] = true;
+        StoreWritten();
         SetUIWaitCues(true);
     };
     for (qsizetype k = 0; k < plan.writes.size(); ++k) {
         const CWMemoryPlan::ByteWrite &write = plan.writes.at(k);
         const bool sameMemory = write.memory == writing;
-        // Cancel stops before the next write; a close lets the memory being
-        // written finish, so that none is left part old, part new.
-        if (m_fErrorStop || (m_closePending && !sameMemory)) {
-            stopAt(k, sameMemory);
+        if (!sameMemory && writing >= 0)
+            m_unknown[size_t(writing)] = false;   // written whole
+        // Cancel and a close let the memory being written finish, so that
+        // none is left part old, part new; they stop before the next one.
+        if ((m_fErrorStop || m_closePending) && !sameMemory) {
+            stopAt(k, false);
             return SaveResult::Stopped;
         }
         writing = write.memory;
-        if (!EepromWrite::Send(write.command(), nullptr, [this] { return m_fErrorStop; })) {
+        const bool answered = EepromWrite::Send(write.command(), nullptr, [this] { return m_fErrorStop; });
+        CWMemoryPlan::Record(m_bytes[size_t(write.memory)], write, answered);
+        if (!answered) {
+            // The unanswered write may have been stored or not: the memory
+            // is unknown until a save has written it whole.
+            m_unknown[size_t(write.memory)] = true;
             m_failedAddress = write.address;
-            // The unanswered write may have been stored.
             stopAt(k, true);
             return m_fErrorStop ? SaveResult::Stopped : SaveResult::NoReply;
         }
@@ -569,9 +612,14 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
         ProgressBar1->repaint();
         ++counter;
     }
+    if (writing >= 0)
+        m_unknown[size_t(writing)] = false;
+    StoreWritten();
     ProgressBar1->setValue(ProgressBar1->maximum());
     SetUIWaitCues(true);
-    return SaveResult::Done;
+    // Cancel during the last memory: the save is complete, and the window
+    // stays as Cancel leaves it.
+    return m_fErrorStop ? SaveResult::Stopped : SaveResult::Done;
 }
 
 // ---- cancelling and closing ----
@@ -585,7 +633,8 @@ void CWMemoryEditClass::cancelAction()
     if (m_closed)
         return;
     QPointer<CWMemoryEditClass> self(this);
-    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), ReadFlags())) {
+    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), ReadFlags(),
+                                        UnknownFlags())) {
         MessageChoice()->ShowModal();
         if (!self)
             return;

@@ -9,9 +9,12 @@
 // hold the link for their whole run, and let events run between exchanges so
 // that Cancel can stop them. A memory that could not be read keeps its field
 // disabled, the window says which ones, and it is never written. Closing the
-// window while it reads stops the read and then closes; closing it while it
-// saves lets the memory being written finish, then closes, and says which
-// memories were left unwritten.
+// window while it reads stops the read and then closes; closing it or
+// pressing Cancel while it saves lets the memory being written finish, then
+// stops, and says which memories were left unwritten. Every answered write
+// updates the bytes the window holds for the radio, so a later save compares
+// with what the radio holds; a memory that an unanswered write left unknown
+// is written whole by the next save.
 #include "app/Window1.h"
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
@@ -138,6 +141,14 @@ private:
     void ReportUnread();
     CWMemoryPlan::Texts Texts(const QStringList &list) const;
     CWMemoryPlan::Flags ReadFlags() const;
+    CWMemoryPlan::Flags UnknownFlags() const;
+    // What was read of memory i: its bytes, its text (as read and in its
+    // field) and its field opened for editing. The block read and the
+    // byte-wise transfer both record it here.
+    void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
+    // After a save: the texts read follow the bytes the radio now holds.
+    void StoreWritten();
+    QString failedAddressText() const;
     // The box of a save that did not finish: where it stopped and what that
     // leaves in the radio.
     QString UnfinishedSaveText(SaveResult result) const;
@@ -155,6 +166,9 @@ private:
     int m_failedAddress = -1;
     int m_partMemory = -1;
     std::array<bool, 6> m_unwritten{};
+    // Memories that an unanswered write left unknown: the next save writes
+    // them whole.
+    std::array<bool, 6> m_unknown{};
 };
 
 // The open CW memory editor, or a new one.

@@ -49,13 +49,13 @@ QString StoredText(const QString &fieldText)
 
 bool MemoryChanged(const QString &original, const QString &current)
 {
-    return StoredText(original).compare(StoredText(current), Qt::CaseInsensitive) != 0;
+    return original.compare(current, Qt::CaseInsensitive) != 0;
 }
 
-bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read)
+bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read, const Flags &unknown)
 {
     for (int i = 0; i < kMemories; ++i)
-        if (read[size_t(i)] && MemoryChanged(originals[size_t(i)], currents[size_t(i)]))
+        if (read[size_t(i)] && (unknown[size_t(i)] || MemoryChanged(originals[size_t(i)], currents[size_t(i)])))
             return true;
     return false;
 }
@@ -66,7 +66,7 @@ QByteArray ByteWrite::command() const
 }
 
 WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
-                     const Flags &read)
+                     const Flags &read, const Flags &unknown)
 {
     WritePlan plan;
     Texts stored;
@@ -79,26 +79,39 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
         return plan;
 
     for (int i = 0; i < kMemories; ++i) {
+        if (!read[size_t(i)])
+            continue;
         const MemoryBytes &bytes = bytesRead[size_t(i)];
         const QString original = MemoryText(bytes);
-        if (!read[size_t(i)] || !MemoryChanged(original, currents[size_t(i)]))
+        const bool whole = unknown[size_t(i)];
+        if (!whole && !MemoryChanged(original, currents[size_t(i)]))
             continue;
         const QString &text = stored[size_t(i)];
         const int n = int(text.size());
-        // The bytes read run up to and including the one that ended the
-        // text; nothing is known of the bytes after it.
-        const auto holds = [&](int l, quint8 code) { return l <= original.size() && bytes[size_t(l)] == code; };
+        // Characters are compared as the field shows them: a code that has no
+        // character shows as a blank, and a blank left in its place keeps it.
+        const auto sameCharacter = [&](int l) {
+            return l < original.size()
+                && QString(original.at(l)).compare(QString(text.at(l)), Qt::CaseInsensitive) == 0;
+        };
         for (int l = 0; l < n; ++l) {
-            const quint8 code = Morse::GetMorse(text.at(l));
-            if (holds(l, code))
+            if (!whole && sameCharacter(l))
                 continue;
             ++plan.changed;
-            plan.writes.append({i, Address(i, l), code, false});
+            plan.writes.append({i, Address(i, l), Morse::GetMorse(text.at(l)), false});
         }
-        if (n < kMemoryBytes && !holds(n, Morse::kTerminator))
+        if (n < kMemoryBytes && (whole || bytes[size_t(n)] != Morse::kTerminator))
             plan.writes.append({i, Address(i, n), Morse::kTerminator, true});
     }
     return plan;
+}
+
+void Record(MemoryBytes &bytes, const ByteWrite &write, bool answered)
+{
+    const int k = Address(write.memory, 0) - write.address;
+    if (k < 0 || k >= kMemoryBytes)
+        return;
+    bytes[size_t(k)] = answered ? write.value : 0;
 }
 
 } // namespace CWMemoryPlan

@@ -22,7 +22,8 @@ constexpr quint8 kBank = 3;
 using Texts = std::array<QString, kMemories>;
 using Flags = std::array<bool, kMemories>;
 // The bytes of one memory in text order (index k = character k), as read:
-// up to and including the first 0xCC or 0xFF, zeros after it.
+// up to and including the first 0xCC or 0xFF, zeros after it (not known);
+// a save puts every byte it wrote in its place.
 using MemoryBytes = std::array<quint8, kMemoryBytes>;
 
 // The address of character k of memory i.
@@ -41,13 +42,16 @@ QString MemoryText(const MemoryBytes &bytes);
 // character k of this text is character k of the memory.
 QString StoredText(const QString &fieldText);
 
-// Whether a memory read as original now holds a different text: their
-// stored texts differ, letter case aside. The one test of a change, for the
-// question on leaving and for what a save writes.
+// Whether a memory read as original now holds a different text: the texts
+// as they stand differ, letter case aside. Trailing blanks count: a blank
+// the radio holds at the end (a pause) and deleted in the field is a change,
+// and so is a blank typed at the end.
 bool MemoryChanged(const QString &original, const QString &current);
 
-// Whether a memory that was read has changed.
-bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read);
+// Whether a memory that was read has changed, or holds in the radio what an
+// unanswered write left there (unknown: whatever the field shows is unsaved).
+bool HasUnsavedChanges(const Texts &originals, const Texts &currents, const Flags &read,
+                       const Flags &unknown = {});
 
 struct ByteWrite {
     int memory = 0;
@@ -69,12 +73,23 @@ struct WritePlan {
     QList<ByteWrite> writes;
 };
 
-// The writes that store the current texts over the bytes read. Only a
-// memory that was read and has changed (MemoryChanged of its text read) is
-// written: each character whose code is not the byte read at its place,
-// then its terminator when it is shorter than 40 characters. A memory that
-// was not read is never written: its contents in the radio are unknown.
+// The writes that store the current texts over the bytes the radio holds.
+// Only a memory that was read is written, and only when it has changed
+// (MemoryChanged of the text of its bytes) or is unknown:
+// - a changed memory stores its text without trailing blanks: each
+//   character that differs, letter case aside, from the character read at
+//   its place (a code without a character reads as a blank and is kept
+//   under a blank), then the terminator when the text is shorter than 40
+//   characters and 0xCC does not already stand at its place;
+// - an unknown memory (an unanswered write may have been stored or not) is
+//   written whole: every character and the terminator.
+// A memory that was not read is never written: its contents are unknown.
 WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
-                     const Flags &read);
+                     const Flags &read, const Flags &unknown = {});
+
+// What the radio holds in memory write.memory after the write: its byte at
+// its place when the radio answered, and a byte no longer known (0, never
+// the terminator) when it did not.
+void Record(MemoryBytes &bytes, const ByteWrite &write, bool answered);
 
 } // namespace CWMemoryPlan

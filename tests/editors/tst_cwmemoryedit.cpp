@@ -7,8 +7,11 @@
 #include "dialogs/MessageChoice.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
+#include "editors/EepromWrite.h"
 #include "support/LabelFit.h"
+#include "support/WhenHolds.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,20 +55,25 @@ class TestCWMemoryEdit : public QObject {
         return guard;
     }
 
-    // Runs action once, from the event loop, as soon as condition holds
-    // (also inside the editor's own waits).
-    QTimer poll;
-    void whenever(std::function<bool()> condition, std::function<void()> action)
+    // Answers the unsaved-changes question with Yes.
+    static void answerYes()
     {
-        poll.disconnect();
-        poll.setInterval(1);
-        QObject::connect(&poll, &QTimer::timeout, [this, condition, action] {
-            if (!condition())
-                return;
-            poll.stop();
-            action();
-        });
-        poll.start();
+        Modal::hooks().exec = [](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog))
+                choice->YesButton_Action();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // Retypes the last character of a field as the owner does: End,
+    // Backspace, the new key.
+    static void retypeLast(QLineEdit *field, char key)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        if (key)
+            QTest::keyClick(field, key);
     }
 
     QByteArray wireAfterOpen() const { return bench.link.radio->rawReceived().mid(kOpen.size()); }
@@ -74,7 +82,6 @@ private slots:
     void init() {}
     void cleanup()
     {
-        poll.stop();
         if (CWMemoryEditClass *editor = CWMemoryEditClass::openWindow()) {
             editor->m_fErrorStop = false;
             delete editor;
@@ -334,13 +341,14 @@ private slots:
         QVERIFY2(box.contains(QStringLiteral("M3 was not written")), qPrintable(box));
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
 
-        // Save again: the whole plan is sent again, and the window closes.
+        // Save again: M2, left unknown by the write without an answer, is
+        // written whole, then M3; and the window closes.
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
-        QVERIFY(bench.radio().waitForCommands(4, 2000));
-        QCOMPARE(bench.radio().commands(),
-                 (QList<QByteArray>{"EW034D01CCE3;", "EW0374014C3C;", "EW037301CCBD;", "xqh;"}));
+        QVERIFY(bench.radio().waitForCommands(6, 2000));
+        QCOMPARE(bench.radio().commands(), (QList<QByteArray>{"EW034F0103AA;", "EW034E0102AC;", "EW034D01CCE3;",
+                                                              "EW0374014C3C;", "EW037301CCBD;", "xqh;"}));
         QCOMPARE(bench.memoryText(1), QStringLiteral("TE"));
         QCOMPARE(bench.memoryText(2), QStringLiteral("QRL?"));
     }
@@ -419,7 +427,7 @@ private slots:
         // The read runs inside the editor's timer: act from within it.
         QString status;
         bool wasReading = false;
-        whenever([&] { return bench.radio().commands().contains("ER032828AD;"); }, [&] {
+        WhenHolds cancel([&] { return bench.radio().commands().contains("ER032828AD;"); }, [&] {
             wasReading = editor->m_fReading;
             editor->CancelButton->click();
             status = editor->DisplayStatus->text();
@@ -432,40 +440,205 @@ private slots:
         QVERIFY(!bench.radio().commands().contains("ER03502885;"));
     }
 
-    // Cancel during a save, answered Yes: the save stops, the window stays,
-    // and a second Save writes every changed character again.
+    // Cancel during a save, answered Yes: the memory being written is
+    // finished, the save stops before the next one, and the window stays
+    // with what it did not write, saying so. What the radio now holds is the
+    // window's reference: the old text saved again is stored again.
+    void cancelDuringTheSave_data()
+    {
+        QTest::addColumn<bool>("twoMemories");
+        QTest::newRow("M1 alone") << false;
+        QTest::newRow("M3 left unwritten") << true;
+    }
     void cancelDuringTheSave()
     {
+        QFETCH(bool, twoMemories);
         QVERIFY(bench.start());
+        const QString old = QStringLiteral("CQ CQ DE ZP4 K");
+        bench.storeMemory(0, old);
+        bench.storeMemory(2, QStringLiteral("73"));
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
-        Modal::hooks().exec = [&](QDialog *dialog) {
-            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog))
-                choice->YesButton_Action();
-            return int(QDialog::Accepted);
-        };
-        editor->CWmemfield[0]->setText(QStringLiteral("CQ CQ CQ"));
-        bench.radio().setDelay(100);
+        answerYes();
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        if (twoMemories)
+            editor->CWmemfield[2]->setText(QStringLiteral("TU"));
+        bench.radio().setDelayFor("EW", 100);
+        bench.radio().clearLog();
         bool fieldsDisabled = false;
-        QTimer::singleShot(250, editor, [&] {
+        QString status;
+        WhenHolds cancel([&] { return bench.radio().commands().size() >= 3; }, [&] {
             fieldsDisabled = !editor->CWmemfield[0]->isEnabled() && !editor->SaveButton->isEnabled();
             editor->CancelButton->click();
+            status = editor->DisplayStatus->text();
         });
-        bench.radio().clearLog();
         editor->SaveButton->click();
+        QVERIFY(cancel.done());
         QVERIFY(editor);
         QVERIFY(fieldsDisabled);
-        const int sent = int(bench.radio().commands().size());
-        QVERIFY2(sent > 0 && sent < 9, qPrintable(QString::number(sent)));
+        QCOMPARE(status, QStringLiteral("Cancelling..."));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
         QVERIFY(editor->SaveButton->isEnabled());
         QCOMPARE(editor->DisplayStatus->text(), QStringLiteral("Ready"));
+        if (twoMemories) {
+            QCOMPARE(bench.boxes().size(), 1);
+            QVERIFY2(bench.boxes().first().contains(QStringLiteral("M3 was not written")),
+                     qPrintable(bench.boxes().first()));
+            QVERIFY2(!bench.boxes().first().contains(QStringLiteral("part old")), qPrintable(bench.boxes().first()));
+        } else {
+            QVERIFY(bench.boxes().isEmpty());
+        }
 
-        bench.radio().setDelay(0);
+        // The old text typed back and saved: the radio holds it again.
+        bench.radio().setDelayFor("EW", 0);
+        bench.radio().clearLog();
+        editor->CWmemfield[0]->setText(old);
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QCOMPARE(bench.memoryText(0), old);
+        QCOMPARE(bench.memoryText(2), twoMemories ? QStringLiteral("TU") : QStringLiteral("73"));
+    }
+
+    // A write that goes unanswered leaves its memory part old, part new,
+    // and the box says so; the next Save writes that memory whole, also the
+    // text first read typed back.
+    void unansweredWriteLeavesTheMemoryToBeWrittenWhole()
+    {
+        QVERIFY(bench.start());
+        const QString old = QStringLiteral("CQ CQ DE ZP4 K");
+        bench.storeMemory(0, old);
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        // The radio stores the third write (address 37), but its replies
+        // never arrive, try after try.
+        bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW0325"); });
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        bench.loseReplies(nullptr);
+        QCOMPARE(bench.radio().commands().count("EW03250118BF;"), EepromWrite::kTries);
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVVCQ DE ZP4 K"));
+        QCOMPARE(bench.boxes().size(), 1);
+        QVERIFY2(bench.boxes().first().contains(QStringLiteral("M1 in the radio may now be part old and part new")),
+                 qPrintable(bench.boxes().first()));
+
+        // Leaving now asks, also with the text first read back in the field.
+        QStringList asked;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->CancelButton_Action();
+            }
+            return int(QDialog::Rejected);
+        };
+        editor->CWmemfield[0]->setText(old);
+        editor->CancelButton->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(editor);
+
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
-        QTRY_COMPARE(bench.radio().commands().count(), 8 + 1 + 1);   // 8 characters, the terminator, "xqh;"
-        QCOMPARE(bench.memoryText(0), QStringLiteral("CQ CQ CQ"));
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QCOMPARE(bench.memoryText(0), old);
+        QCOMPARE(bench.radio().commands().size(), old.size() + 1 + 1);   // every character, the terminator, "xqh;"
+    }
+
+    // Ctrl+Q while a write goes unanswered: the program ends only after the
+    // box that names the memory has been shown and answered.
+    void quitWaitsForTheBoxOfAnUnansweredWrite()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        // The radio stores the third write (address 37), but its replies
+        // never arrive.
+        bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW0325"); });
+        QAction *quit = nullptr;
+        for (QAction *action : bench.w->findChildren<QAction *>())
+            if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
+                quit = action;
+        QVERIFY(quit);
+        WhenHolds ctrlQ([&] { return bench.radio().commands().contains("EW03250118BF;"); },
+                        [&] { quit->trigger(); });
+        // The owner reads the box for a while: the program must not end
+        // under it.
+        QString box;
+        bool endedUnderTheBox = false;
+        Modal::hooks().messageBox = [&](const QString &, const QString &text, QMessageBox::StandardButtons) {
+            box = text;
+            (void)QTest::qWaitFor([&] { return !bench.rec->quits.isEmpty(); }, 500);
+            endedUnderTheBox = !bench.rec->quits.isEmpty();
+            return QMessageBox::Ok;
+        };
+        editor->SaveButton->click();
+        QVERIFY(ctrlQ.done());
+        QVERIFY2(box.contains(QStringLiteral("M1 in the radio may now be part old and part new")), qPrintable(box));
+        QVERIFY(!endedUnderTheBox);
+        QTRY_COMPARE(bench.rec->quits, QList<int>{0});
+        QVERIFY(editor.isNull() || !editor->isVisible());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        bench.loseReplies(nullptr);
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVVCQ DE ZP4 K"));
+    }
+
+    // A code without a character shows as a blank; an edit elsewhere keeps
+    // it in the radio.
+    void codeWithoutACharacterIsKept()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
+        bench.radio().setEeprom(3, 37, 0x17);
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("CQ CQ DE ZP4 K"));
+        retypeLast(editor->CWmemfield[0], 'R');
+        QCOMPARE(editor->m_CWmemField.at(0), QStringLiteral("CQ CQ DE ZP4 R"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(quint8(bench.bank3().at(26)), quint8(0x0A));   // R
+        QCOMPARE(quint8(bench.bank3().at(37)), quint8(0x17));
+        QCOMPARE(wireAfterOpen(), QByteArray("EW031A010AD8;xqh;"));
+    }
+
+    // A word space the radio holds at the end of a memory is a pause the
+    // owner sees as a trailing blank: deleting it is a change that Cancel
+    // asks about and Save stores, behind a 9600-baud line.
+    void trailingBlankReadCanBeDeleted()
+    {
+        QVERIFY(bench.start());
+        bench.radio().setLineRate(true);
+        bench.storeMemory(1, QStringLiteral("TEST "));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TEST "));
+        retypeLast(editor->CWmemfield[1], 0);
+        QStringList asked;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->CancelButton_Action();
+            }
+            return int(QDialog::Rejected);
+        };
+        editor->CancelButton->click();
+        QCOMPARE(asked, QStringList{QStringLiteral("You have unsaved changes. Do you really want to leave?")});
+        QVERIFY(editor);
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(quint8(bench.bank3().at(75)), quint8(0xCC));
+        QCOMPARE(bench.memoryText(1), QStringLiteral("TEST"));
+
+        // The next opening shows the memory without the pause.
+        editor = openAndRead();
+        QVERIFY(editor);
+        QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TEST"));
     }
 
     // The close box in the middle of a save: the memory being written is
@@ -492,7 +665,7 @@ private slots:
         bench.radio().setDelayFor("EW", 100);
         bench.radio().clearLog();
         bool stayedOpen = false;
-        whenever([&] { return bench.radio().commands().size() >= 3; }, [&] {
+        WhenHolds closeBox([&] { return bench.radio().commands().size() >= 3; }, [&] {
             editor->close();
             stayedOpen = editor && editor->isVisible();
         });
@@ -517,7 +690,7 @@ private slots:
         bench.radio().setDelay(150);
         QPointer<CWMemoryEditClass> editor = open();
         bool stayedOpen = false;
-        whenever([&] { return bench.radio().commands().contains("ER030028D5;"); }, [&] {
+        WhenHolds closeBox([&] { return bench.radio().commands().contains("ER030028D5;"); }, [&] {
             editor->close();
             stayedOpen = editor && editor->isVisible();
         });

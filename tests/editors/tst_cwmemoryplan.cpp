@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("case only is no change")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("cq"), QString()} << all
             << QList<QByteArray>{} << 0;
-        QTest::newRow("trailing blanks are no change")
+        QTest::newRow("trailing blanks typed store nothing new")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CQ  "), QString()} << all
             << QList<QByteArray>{} << 0;
         QTest::newRow("blank read at the start, unedited")
@@ -168,11 +168,27 @@ private slots:
         QTest::newRow("terminator in place is not rewritten")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CX"), QString()} << all
             << QList<QByteArray>{"EW03260119BD;"} << 1;
-        // A code without a character shows as a blank; where the text is
-        // changed, the blank shown is stored as a word space.
+        // A code without a character shows as a blank; a blank left in its
+        // place keeps the code, also where the text around it changes.
         QTest::newRow("blank shown for a code without a character")
             << QList<QByteArray>{QByteArray::fromHex("15001BCC"), erased} << QStringList{QStringLiteral("C QK"), QString()}
-            << all << QList<QByteArray>{"EW0326018056;", "EW0324010DCB;", "EW032301CC0D;"} << 2;
+            << all << QList<QByteArray>{"EW0324010DCB;", "EW032301CC0D;"} << 1;
+        QByteArray withCode17 = codes("CQ CQ DE ZP4 K");
+        withCode17[2] = char(0x17);   // address 37
+        QTest::newRow("code 0x17 kept when the last K becomes R")
+            << QList<QByteArray>{withCode17, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R"), QString()} << all
+            << QList<QByteArray>{"EW031A010AD8;"} << 1;
+        QTest::newRow("code 0x17 replaced by a typed character")
+            << QList<QByteArray>{withCode17, erased} << QStringList{QStringLiteral("CQECQ DE ZP4 K"), QString()} << all
+            << QList<QByteArray>{"EW03250102D5;"} << 1;
+        // A blank the radio holds at the end is a pause: deleting it is a
+        // change, stored by the terminator in its place.
+        QTest::newRow("trailing word space read and deleted")
+            << QList<QByteArray>{erased, codes("TEST ")} << QStringList{QString(), QStringLiteral("TEST")} << all
+            << QList<QByteArray>{"EW034B01CCE5;"} << 0;
+        QTest::newRow("trailing word space read, unedited")
+            << QList<QByteArray>{erased, codes("TEST ")} << QStringList{QString(), QStringLiteral("TEST ")} << all
+            << QList<QByteArray>{} << 0;
         QTest::newRow("unread memories are never written")
             << QList<QByteArray>{codes("CQ"), QByteArray()} << QStringList{QStringLiteral("CQ DE"), QStringLiteral("K")}
             << QList<bool>{true, false, false, false, false, false}
@@ -214,14 +230,18 @@ private slots:
     }
 
     // The question on leaving and the save judge a change alike: whatever
-    // the save would write, leaving asks about, and the other way round.
+    // the save would write, leaving asks about; and after the save the radio
+    // holds what the field shows (an edited text without its trailing
+    // blanks, an unedited one as it was read).
     void oneRuleForChangesAndWrites()
     {
         const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("CQ"), QStringLiteral("cq"),
-                                   QStringLiteral("CQ "), QStringLiteral(" CQ"), QStringLiteral("  CQ"),
-                                   QStringLiteral("C Q"), QStringLiteral("CQ~"), QString(40, QLatin1Char('5'))};
+                                   QStringLiteral("CQ "), QStringLiteral("CQ  "), QStringLiteral(" CQ"),
+                                   QStringLiteral("  CQ"), QStringLiteral("C Q"), QStringLiteral("CQ~"),
+                                   QString(40, QLatin1Char('5'))};
         for (const QString &stored : texts) {
             for (const QString &current : texts) {
+                const QString which = QStringLiteral("\"%1\" -> \"%2\"").arg(stored, current);
                 std::array<MemoryBytes, kMemories> bytes{};
                 bytes.fill(encoded(QString()));
                 bytes[2] = encoded(stored);
@@ -232,17 +252,80 @@ private slots:
                 currents[2] = current;
                 const bool asks = HasUnsavedChanges(originals, currents, allRead());
                 const WritePlan p = PlanWrites(bytes, currents, allRead());
-                QVERIFY2(asks == !p.writes.isEmpty(),
-                         qPrintable(QStringLiteral("\"%1\" -> \"%2\"").arg(stored, current)));
-                // What a save writes makes the radio hold the text as shown.
+                QVERIFY2(asks || p.writes.isEmpty(), qPrintable(which));
+                QCOMPARE(asks, current.compare(stored, Qt::CaseInsensitive) != 0);
                 MemoryBytes after = bytes[2];
                 for (const ByteWrite &w : p.writes)
                     after[size_t(39 - (w.address - 80))] = w.value;
-                QCOMPARE(MemoryText(after).compare(asks ? StoredText(current) : MemoryText(bytes[2]),
-                                                   Qt::CaseInsensitive),
-                         0);
+                const QString expected = asks ? StoredText(current) : current;
+                QVERIFY2(MemoryText(after).compare(expected, Qt::CaseInsensitive) == 0,
+                         qPrintable(which + QStringLiteral(": the radio holds \"%1\"").arg(MemoryText(after))));
             }
         }
+    }
+
+    // A save that stops part way leaves the window with what the radio now
+    // holds: a later save of the text first read stores it again, and a
+    // memory an unanswered write left unknown is written whole.
+    void answeredWritesAreWhatTheRadioHolds()
+    {
+        const QString old = QStringLiteral("CQ CQ DE ZP4 K");
+        std::array<MemoryBytes, kMemories> bytes{};
+        bytes.fill(encoded(QString()));
+        // The radio's M1, all 40 bytes (behind the terminator: erased).
+        QByteArray radio(40, char(Morse::kErased));
+        const QByteArray oldCodes = codes(old.toLatin1());
+        radio.replace(0, oldCodes.size(), oldCodes);
+        bytes[0] = encoded(old);
+        // Saves text over M1: the first `answered` writes are stored and
+        // answered; then, when lost is set, one more is stored but its reply
+        // lost; the save stops there.
+        const auto save = [&](const QString &text, const Flags &unknown, qsizetype answered, bool lost) {
+            Texts currents;
+            for (int i = 0; i < kMemories; ++i)
+                currents[size_t(i)] = MemoryText(bytes[size_t(i)]);
+            currents[0] = text;
+            const WritePlan p = PlanWrites(bytes, currents, allRead(), unknown);
+            for (qsizetype k = 0; k < p.writes.size() && k < answered + (lost ? 1 : 0); ++k) {
+                const ByteWrite &w = p.writes.at(k);
+                radio[39 - w.address] = char(w.value);
+                Record(bytes[0], w, k < answered);
+            }
+            return p;
+        };
+        const auto radioText = [&] {
+            MemoryBytes all{};
+            for (int k = 0; k < 40; ++k)
+                all[size_t(k)] = quint8(radio.at(k));
+            return MemoryText(all);
+        };
+
+        // Three writes answered, then the save stopped.
+        save(QStringLiteral("VVV VVV"), {}, 3, false);
+        QCOMPARE(radioText(), QStringLiteral("VVVCQ DE ZP4 K"));
+        QCOMPARE(MemoryText(bytes[0]), QStringLiteral("VVVCQ DE ZP4 K"));
+        // The old text saved again is written back.
+        WritePlan p = save(old, {}, 100, false);
+        QVERIFY(!p.writes.isEmpty());
+        QCOMPARE(radioText(), old);
+        QCOMPARE(MemoryText(bytes[0]), old);
+
+        // The fourth write unanswered (but stored): M1 is unknown, and the
+        // next save writes it whole, also where the field shows the text
+        // first read.
+        save(QStringLiteral("VVV VVV"), {}, 3, true);
+        QCOMPARE(radioText(), QStringLiteral("VVV Q DE ZP4 K"));
+        Flags unknown{};
+        unknown[0] = true;
+        {
+            Texts originals, currents;
+            for (int i = 0; i < kMemories; ++i)
+                originals[size_t(i)] = currents[size_t(i)] = MemoryText(bytes[size_t(i)]);
+            QVERIFY(HasUnsavedChanges(originals, currents, allRead(), unknown));
+        }
+        p = save(old, unknown, 100, false);
+        QCOMPARE(p.writes.size(), old.size() + 1);
+        QCOMPARE(radioText(), old);
     }
 
     void tooLongWritesNothing()
@@ -269,8 +352,22 @@ private slots:
         Texts o, c;
         QVERIFY(!HasUnsavedChanges(o, c, allRead()));
         o[1] = QStringLiteral("cq");
-        c[1] = QStringLiteral("CQ  ");
+        c[1] = QStringLiteral("CQ");
         QVERIFY(!HasUnsavedChanges(o, c, allRead()));
+        // Blanks at the end count: typed, or read and deleted.
+        c[1] = QStringLiteral("CQ  ");
+        QVERIFY(HasUnsavedChanges(o, c, allRead()));
+        o[1] = QStringLiteral("TEST ");
+        c[1] = QStringLiteral("test");
+        QVERIFY(HasUnsavedChanges(o, c, allRead()));
+        c[1] = QStringLiteral("test ");
+        QVERIFY(!HasUnsavedChanges(o, c, allRead()));
+        // A memory an unanswered write left unknown is unsaved as shown.
+        Flags unknownM2{};
+        unknownM2[1] = true;
+        QVERIFY(HasUnsavedChanges(o, c, allRead(), unknownM2));
+        o[1] = QStringLiteral("cq");
+        c[1] = QStringLiteral("CQ");
         c[5] = QStringLiteral("K");
         QVERIFY(HasUnsavedChanges(o, c, allRead()));
         Flags onlyM2{};

@@ -7,6 +7,7 @@
 #include "support/FakePromIO.h"
 #include "support/LinkFixture.h"
 #include "support/TestHooks.h"
+#include "support/WhenHolds.h"
 
 #include <QtTest>
 #include <memory>
@@ -141,15 +142,11 @@ private slots:
         storeMemory(link->radio, 1, QStringLiteral("CQ"));
         prom->failReadsOf(5, 249);
         // Once the byte has had all its tries, every reply comes garbled.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (link->radio.commands().count("LDPR005.249;") == 15)
-                link->radio.setGarble(true);
-        });
-        watch.start(1);
+        WhenHolds garble([&] { return link->radio.commands().count("LDPR005.249;") == 15; },
+                         [&] { link->radio.setGarble(true); });
         QVERIFY(requests->BeginReadMemory(1));
         QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
-        watch.stop();
+        QVERIFY(garble.done());
         QVERIFY(!results.at(0).ok);
         // Putting XQ back was tried, and failed.
         const QList<QByteArray> after =
