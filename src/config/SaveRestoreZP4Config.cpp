@@ -167,7 +167,7 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
         const QByteArray command = FormatERCommand(quint8(read.bank), quint8(read.address), quint8(read.count));
         std::optional<QByteArray> data;
         for (int retries = 0;; ++retries) {
-            data = ERReplyData(read, exchange(command));
+            data = ERReplyData(quint8(read.bank), quint8(read.address), quint8(read.count), exchange(command));
             if (data || retries == kReadRetries)
                 break;
             traceLine(QStringLiteral("Retry %1").arg(retries + 1));
