@@ -1,6 +1,5 @@
 #include "config/ConfigTransfer.h"
 
-#include "link/HexDigits.h"
 #include "platform/Wording.h"
 
 namespace SaveRestoreZP4Config {
@@ -15,32 +14,6 @@ QList<EepromRead> SaveReads()
     return reads;
 }
 
-std::optional<QByteArray> ERReplyData(const EepromRead &read, QByteArrayView reply)
-{
-    if (read.bank < 0 || read.bank > 0xFF || read.address < 0 || read.address > 0xFF || read.count < 0
-        || read.count > 0xFF)
-        return std::nullopt;
-    const QByteArray echo = QByteArrayLiteral("ER") + HexDigits::hex2(read.bank) + HexDigits::hex2(read.address)
-        + HexDigits::hex2(read.count);
-    if (reply.size() != 2 * read.count + 11 || reply.back() != ';'
-        || !HexDigits::startsWithNoCase(reply, echo))
-        return std::nullopt;
-
-    QByteArray data(read.count, '\0');
-    int sum = read.bank + read.address + read.count;
-    for (int i = 0; i < read.count; ++i) {
-        const int value = HexDigits::pair(reply, 8 + 2 * i);
-        if (value < 0)
-            return std::nullopt;
-        data[i] = char(value);
-        sum += value;
-    }
-    const int checksum = HexDigits::pair(reply, 8 + 2 * read.count);
-    if (checksum < 0 || (sum + checksum) % 256 != 0)
-        return std::nullopt;
-    return data;
-}
-
 QString FormatBankAddress(int bank, int address)
 {
     return QStringLiteral("%1.%2").arg(bank, 3, 10, QLatin1Char('0')).arg(address, 3, 10, QLatin1Char('0'));
@@ -49,11 +22,6 @@ QString FormatBankAddress(int bank, int address)
 QString UnableToReadText(int bank, int address)
 {
     return QStringLiteral("*Unable to read EEPROM address ") + FormatBankAddress(bank, address);
-}
-
-bool EWReplyAnswered(QByteArrayView reply)
-{
-    return !reply.isEmpty() && reply.back() == ';';
 }
 
 QString NoWriteReplyReason(const EepromChunk &chunk)

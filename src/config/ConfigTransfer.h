@@ -1,28 +1,28 @@
 #pragma once
 // What a configuration save and a restore exchange with the radio, as plain
-// data: the reads a save makes and how each reply becomes the chunk's bytes,
-// and how a restore judges the reply to each write. The code that owns the
-// radio link and the windows drives these; nothing here sends a byte.
+// data: the reads a save makes, and what a restore tells when a write stays
+// unanswered. The code that owns the radio link and the windows drives
+// these; nothing here sends a byte.
 //
 // A save:
 //   for each EepromRead r of SaveReads(), in order:
 //     up to 1 + kReadRetries times: send FormatERCommand(r.bank, r.address, r.count);
-//       data = ERReplyData(r, reply); stop trying as soon as it has a value;
+//       data = ERReplyData(r.bank, r.address, r.count, reply) (link/EepromCommands.h);
+//       stop trying as soon as it has a value;
 //     no value after the last try: box UnableToReadText(r.bank, r.address), the save fails;
 //     append *data to the EEPROM image;
 //   BuildConfigFile(header, image) gives the file's bytes.
 // A restore:
 //   contents = ReadConfigFile(path); refuse unless contents.ok();
 //   for each EepromChunk c of contents.writes, in order:
-//     reply = SendCommandGetResponse(FormatEWCommand(c.bank, c.address, c.data.size(), c.data));
-//     stop the restore with RestoreStoppedText(writes, i) unless EWReplyAnswered(reply).
+//     EepromWrite::Send(FormatEWCommand(c.bank, c.address, c.data.size(), c.data))
+//       (link/EepromWrite.h: the write again until it is answered, a few tries);
+//     stop the restore with RestoreStoppedText(writes, i) when it stays unanswered.
 #include "config/ConfigFile.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace SaveRestoreZP4Config {
 
@@ -41,23 +41,11 @@ inline constexpr int kReadRetries = 5;
 // E0 in each, 32 bytes each.
 QList<EepromRead> SaveReads();
 
-// The data bytes of a reply to the read, or nothing when the reply is not a
-// valid answer to it: it must be "ER" + bank + address + count (letter case
-// ignored), 2 x count data digits, a checksum byte and ";", every field two
-// hexadecimal digits, with bank + address + count + data + checksum = 0
-// modulo 256.
-std::optional<QByteArray> ERReplyData(const EepromRead &read, QByteArrayView reply);
-
 // A bank and an address as three decimal digits each: "003.224".
 QString FormatBankAddress(int bank, int address);
 
 // The box of a read that failed every try: "*Unable to read EEPROM address 003.224".
 QString UnableToReadText(int bank, int address);
-
-// Whether the radio answered a write: any reply that ends with ";" (its form
-// is the radio's own: an echo, or ";" alone). An empty reply (no answer
-// within the wait) or text without the closing ";" is no answer.
-bool EWReplyAnswered(QByteArrayView reply);
 
 // The reason logged when a write got no answer, naming the chunk's bank and
 // address, e.g. "ZP4 did not answer the write to EEPROM address 001.128".

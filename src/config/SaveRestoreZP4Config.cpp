@@ -9,6 +9,7 @@
 #include "dialogs/ProgressWin.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
+#include "link/EepromWrite.h"
 #include "link/Globals.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -167,7 +168,7 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
         const QByteArray command = FormatERCommand(quint8(read.bank), quint8(read.address), quint8(read.count));
         std::optional<QByteArray> data;
         for (int retries = 0;; ++retries) {
-            data = ERReplyData(read, exchange(command));
+            data = ERReplyData(quint8(read.bank), quint8(read.address), quint8(read.count), exchange(command));
             if (data || retries == kReadRetries)
                 break;
             traceLine(QStringLiteral("Retry %1").arg(retries + 1));
@@ -268,8 +269,10 @@ bool saveInto(QSaveFile &file, const IdentifiedSerial &identified, QString *reas
 
 // --- restore ---
 
-// Writes the chunks in order; stops at the first write the radio does not
-// answer and returns its index (writes.size() when all were answered).
+// Writes the chunks in order, each with the editors' tries (a reply lost on
+// the line costs one more try of that write, which stores the same bytes
+// again); stops at the first write that stays unanswered and returns its
+// index (writes.size() when all were answered).
 qsizetype writeChunks(const QList<EepromChunk> &writes)
 {
     setProgressMaximum(kEepromSize);
@@ -277,7 +280,7 @@ qsizetype writeChunks(const QList<EepromChunk> &writes)
         const EepromChunk &chunk = writes.at(i);
         const QByteArray command = FormatEWCommand(quint8(chunk.bank), quint8(chunk.address),
                                                    quint8(chunk.data.size()), chunk.data);
-        if (!EWReplyAnswered(exchange(command)))
+        if (!EepromWrite::Send(command, nullptr, Events::quitting, exchange))
             return i;
         advanceProgress(int(chunk.data.size()));
     }

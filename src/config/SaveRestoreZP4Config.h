@@ -15,7 +15,7 @@
 // not agree with the one it reported when it was identified. A restore reads
 // the chosen file once, checks all of it before it sends anything, writes
 // exactly the EEPROM the file covers and stops at the first write the radio
-// does not answer.
+// does not answer after a few tries.
 //
 // The file format, its reader and the rules of the exchanges are in
 // config/ConfigFile.h and config/ConfigTransfer.h; the command exchange and

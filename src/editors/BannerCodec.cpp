@@ -1,7 +1,6 @@
 #include "editors/BannerCodec.h"
 
 #include "link/EepromCommands.h"
-#include "link/HexDigits.h"
 
 namespace BannerCodec {
 
@@ -30,13 +29,12 @@ QByteArray ReadCommand() { return SaveRestoreZP4Config::FormatERCommand(kBank, k
 
 std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &reply)
 {
-    if (!SaveRestoreZP4Config::ParseResponse(kBank, kLength, kAddress, command, reply))
+    const std::optional<QByteArray> data = SaveRestoreZP4Config::ERReplyData(kBank, kAddress, kLength, command, reply);
+    if (!data)
         return std::nullopt;
     QString text;
-    for (int k = 0; k < kLength; ++k) {
-        const int value = HexDigits::pair(reply, 8 + 2 * k);
-        if (value < 0)
-            return std::nullopt;
+    for (const char c : *data) {
+        const quint8 value = quint8(c);
         if (value == 0x00 || value == 0xFF)
             break;
         text += QChar(char16_t(value));

@@ -6,7 +6,7 @@
 #include "dialogs/DialogForm.h"
 #include "editors/BannerCodec.h"
 #include "editors/CWMemoryEdit.h"
-#include "editors/EepromWrite.h"
+#include "link/EepromWrite.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"

@@ -5,7 +5,7 @@
 #include "app/Window1.h"
 #include "dialogs/DialogForm.h"
 #include "dialogs/MessageChoice.h"
-#include "editors/EepromWrite.h"
+#include "link/EepromWrite.h"
 #include "editors/Morse.h"
 #include "link/AsyncCommand.h"
 #include "link/CommandExchange.h"

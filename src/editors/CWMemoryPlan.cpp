@@ -15,15 +15,15 @@ bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply,
 {
     if (memory < 0 || memory >= kMemories)
         return false;
-    if (!SaveRestoreZP4Config::ParseResponse(kBank, kMemoryBytes, quint8(kMemoryBytes * memory), command, reply))
+    const std::optional<QByteArray> data =
+        SaveRestoreZP4Config::ERReplyData(kBank, quint8(kMemoryBytes * memory), kMemoryBytes, command, reply);
+    if (!data)
         return false;
     MemoryBytes decoded{};
     for (int k = 0; k < kMemoryBytes; ++k) {
-        // The pair of address 40 i + 39 - k is data byte 39 - k.
-        const int value = HexDigits::pair(reply, 8 + 2 * (kMemoryBytes - 1 - k));
-        if (value < 0)
-            return false;
-        decoded[size_t(k)] = quint8(value);
+        // The byte of address 40 i + 39 - k is data byte 39 - k.
+        const quint8 value = quint8(data->at(kMemoryBytes - 1 - k));
+        decoded[size_t(k)] = value;
         if (value == Morse::kTerminator || value == Morse::kErased)
             break;
     }

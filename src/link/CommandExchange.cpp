@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kPolls = 201;
-constexpr int kPollMs = 10;
 constexpr int kSerialTries = 5;
 constexpr int kSerialRetryMs = 10;
 
@@ -15,7 +13,7 @@ constexpr int kSerialRetryMs = 10;
 
 namespace SaveRestoreZP4Config {
 
-QByteArray SendCommandGetResponse(const QByteArray &cmd)
+QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan)
 {
     DataIO *io = DataIO::endpoint();
     DataIO::Exchange exchange(io);
@@ -24,14 +22,16 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd)
     io->Flush();
     io->Write(cmd);
     const auto complete = [io, &cmd] { return ReplyComplete(cmd, io->LookAhead()); };
-    for (int poll = 0; poll < kPolls; ++poll) {
+    if (plan.firstMs > 0 && !complete() && !Events::quitting())
+        Events::doEventsUntil(plan.firstMs, complete);
+    for (int poll = 0; poll < plan.polls; ++poll) {
         if (complete()) {
             const QByteArray received = io->ReadAll();
             return received.mid(StrayReplyLength(cmd, received));
         }
         if (Events::quitting())
             break;
-        Events::doEventsUntil(kPollMs, complete);
+        Events::doEventsUntil(plan.stepMs, complete);
     }
     return {};
 }

@@ -7,14 +7,29 @@
 
 namespace SaveRestoreZP4Config {
 
-// Flushes the radio link, sends the command and waits (letting events run,
-// 10 ms per poll, 201 polls) for input that ends in ";". Returns all input
-// received up to then, or empty on time-out (or when refused because another
-// exchange is waiting right now). Stray ";" in front of the reply (see
-// StrayReplyLength) neither end the wait nor come back with the reply. A poll
-// whose wait sees the reply complete ends at once: the time-out is the same,
-// but no time is lost after the reply is in.
-QByteArray SendCommandGetResponse(const QByteArray &cmd);
+// How an exchange waits for its reply: events run for firstMs after the
+// command is written, then the input is looked at up to polls times, with
+// stepMs of events after each look that finds no complete reply. With no
+// reply the exchange gives up after firstMs + polls x stepMs.
+struct PollPlan {
+    int firstMs = 0;
+    int stepMs = 10;
+    int polls = 201;
+    constexpr int timeoutMs() const { return firstMs + polls * stepMs; }
+};
+
+// The plan of every exchange but the radio macro editor's: 201 polls 10 ms
+// apart, about 2 s.
+inline constexpr PollPlan kSharedPollPlan{};
+
+// Flushes the radio link, sends the command and waits (letting events run)
+// as the plan says for input that ends in ";". Returns all input received up
+// to then, or empty on time-out (or when refused because another exchange is
+// waiting right now). Stray ";" in front of the reply (see StrayReplyLength)
+// neither end the wait nor come back with the reply. A wait that sees the
+// reply complete ends at once: the time-out is the same, but no time is lost
+// after the reply is in.
+QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan = kSharedPollPlan);
 
 // Reads the radio's serial number with "SN;" (up to 5 tries) into
 // Globals::m_SerialNumber, and whether it was read into

@@ -6,6 +6,33 @@ namespace {
 
 QByteArray hex2(qint64 value) { return RtfModule::Hex2(value).toLatin1(); }
 
+// The data of an "ER" reply whose first eight characters must read echo
+// (letter case ignored). The last character is tested for ";" only when
+// closed is set.
+std::optional<QByteArray> decodeER(quint8 bank, quint8 address, quint8 count, QByteArrayView echo,
+                                   QByteArrayView reply, bool closed)
+{
+    if (echo.size() != 8 || reply.size() != 2 * count + 11 || !HexDigits::startsWithNoCase(reply, echo))
+        return std::nullopt;
+    if (closed && reply.back() != ';')
+        return std::nullopt;
+    const int checksum = HexDigits::pair(reply, reply.size() - 3);
+    if (checksum < 0)
+        return std::nullopt;
+    QByteArray data(count, '\0');
+    int sum = bank + address + count + checksum;
+    for (int i = 0; i < count; ++i) {
+        const int value = HexDigits::pair(reply, 8 + 2 * i);
+        if (value < 0)
+            return std::nullopt;
+        data[i] = char(value);
+        sum += value;
+    }
+    if (sum % 256 != 0)
+        return std::nullopt;
+    return data;
+}
+
 } // namespace
 
 namespace RtfModule {
@@ -53,26 +80,26 @@ QByteArray FormatEWCommand(quint8 bank, quint8 address, quint8 count, const QByt
 
 bool ParseResponse(quint8 bank, quint8 count, quint8 address, const QByteArray &cmd, const QByteArray &reply)
 {
-    if (cmd.size() != 11)
-        return false;
-    if (reply.size() < 11)
-        return false;
-    if (reply.left(8).toUpper() != cmd.left(8).toUpper())
-        return false;
-    if (reply.size() != 2 * count + 11)
-        return false;
-    const int checksum = HexDigits::pair(reply, reply.size() - 3);
-    if (checksum < 0)
-        return false;
-    int sum = (bank + address + count + checksum) % 256;
-    for (int i = 0; i < count; ++i) {
-        const int value = HexDigits::pair(reply, 8 + 2 * i);
-        if (value < 0)
-            return false;
-        sum = (sum + value) % 256;
-    }
-    return sum == 0;
+    // The reply test of the protocol: like the decoder, but the character
+    // after the checksum is not looked at.
+    return cmd.size() == 11 && decodeER(bank, address, count, QByteArrayView(cmd).first(8), reply, false);
 }
+
+std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView reply)
+{
+    const QByteArray command = FormatERCommand(bank, address, count);
+    return decodeER(bank, address, count, QByteArrayView(command).first(8), reply, true);
+}
+
+std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView cmd,
+                                      QByteArrayView reply)
+{
+    if (cmd.size() != 11)
+        return std::nullopt;
+    return decodeER(bank, address, count, cmd.first(8), reply, true);
+}
+
+bool EWReplyAnswered(QByteArrayView reply) { return !reply.isEmpty() && reply.back() == ';'; }
 
 qint64 ParseSerialNumberReply(const QByteArray &reply)
 {

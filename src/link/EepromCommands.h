@@ -19,6 +19,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace SaveRestoreZP4Config {
 
 QByteArray FormatERCommand(quint8 bank, quint8 address, quint8 count);
@@ -32,6 +34,23 @@ QByteArray ByteArrayToHex(const QByteArray &data, quint8 count);
 // compared without regard to case; every digit pair must be hexadecimal.
 bool ParseResponse(quint8 bank, quint8 count, quint8 address, const QByteArray &cmd,
                    const QByteArray &reply);
+
+// The data bytes of a reply to the "ER" read of count bytes at bank/address,
+// or nothing when it is not a complete and correct answer to that read: it
+// must be "ER" + bank + address + count (letter case ignored), 2 x count data
+// digits, a checksum byte and ";", every field two hexadecimal digits, with
+// bank + address + count + data + checksum = 0 modulo 256. This is the one
+// place where an "ER" reply becomes bytes.
+std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView reply);
+// The same for a reply to cmd, which must be that read's "ER" command: the
+// reply's echo is compared with cmd (letter case ignored).
+std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView cmd,
+                                      QByteArrayView reply);
+
+// Whether the radio answered an "EW" write: any reply that ends with ";" (its
+// form is the radio's own: an echo, or ";" alone). An empty reply (no answer
+// within the wait) or text without the closing ";" is no answer.
+bool EWReplyAnswered(QByteArrayView reply);
 
 // The serial number in a reply "SN" + five digits + ";", or -1 for any other text.
 qint64 ParseSerialNumberReply(const QByteArray &reply);

@@ -541,7 +541,7 @@ void CommandMacroWin1Class::ExitXQH()
 
 QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &command)
 {
-    return SaveRestoreZP4Config::SendCommandGetResponse(command);
+    return SaveRestoreZP4Config::SendCommandGetResponse(command, MacroSlots::kExchangePlan);
 }
 
 bool CommandMacroWin1Class::Quitting() const { return m_quitRequested || Events::quitting(); }

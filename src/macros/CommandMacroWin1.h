@@ -160,7 +160,8 @@ public:
     void WriteCaptionByte();
     void ExitXQH();
     // One exchange with the radio, through the program's one command
-    // exchange: the reply, or empty when none came.
+    // exchange with this editor's poll plan (MacroSlots::kExchangePlan,
+    // about half a second): the reply, or empty when none came.
     QByteArray SendCommandGetResponse(const QByteArray &command);
 
     // ---- the byte-wise path ----

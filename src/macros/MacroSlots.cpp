@@ -2,7 +2,6 @@
 
 #include "link/EepromCommands.h"
 #include "platform/Wording.h"
-#include "link/HexDigits.h"
 
 namespace MacroSlots {
 
@@ -154,12 +153,7 @@ QList<Chunk> ReadPlanOf(int row)
 QByteArray ReplyData(quint8 bank, quint8 address, quint8 count, const QByteArray &command,
                      const QByteArray &reply)
 {
-    if (!SaveRestoreZP4Config::ParseResponse(bank, count, address, command, reply))
-        return {};
-    QByteArray data(count, '\0');
-    for (int i = 0; i < count; ++i)
-        data[i] = char(HexDigits::pair(reply, 8 + 2 * i));
-    return data;
+    return SaveRestoreZP4Config::ERReplyData(bank, address, count, command, reply).value_or(QByteArray());
 }
 
 Macro DecodeSlot(const QByteArray &slot)

@@ -1,7 +1,8 @@
 // Restoring a configuration file into the test radio, over a
 // pseudo-terminal and over TCP: what is written and in which commands, the
 // files that are refused before anything is sent, the serial-number
-// question, the boot loader, and a radio that stops answering the writes.
+// question, the boot loader, a lossy line, and a radio that stops
+// answering the writes.
 #include "config/SaveRestoreZP4Config.h"
 
 #include "SaveRestoreRig.h"
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using namespace SaveRestoreTest;
@@ -353,12 +355,62 @@ private slots:
         QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
     }
 
-    // A write the radio does not answer stops the restore there: the log and
-    // a box name the chunk, no later chunk is sent, and no power-cycle notice
-    // claims a restore. The box says which banks hold the file's bytes now,
-    // that the unanswered write may have gone in too (a radio usually stores
-    // it and only its reply is lost), and what to do: switch the radio off
-    // and on and run the restore again.
+    // A lossy line: one reply in five is lost (the radio took the write, or
+    // the command itself was lost on its way). Each lost write is simply
+    // sent again, so the restore completes in one go: the radio holds the
+    // file's bytes, nothing but the power-cycle notice is shown and the log
+    // says it was restored.
+    void lossyLineRestoresInOneGo_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<bool>("stored"); // the radio took the write, its reply was lost
+        QTest::newRow("pty, replies lost") << int(LinkFixture::Pty) << true;
+        QTest::newRow("tcp, writes lost") << int(LinkFixture::Tcp) << false;
+    }
+    void lossyLineRestoresInOneGo()
+    {
+        QFETCH(int, transport);
+        QFETCH(bool, stored);
+        Rig rig{LinkFixture::Transport(transport)};
+        QVERIFY(rig.ok);
+        FakeRadio *radio = &rig.link.radio;
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        rig.link.radio.setCommandHook([radio, stored, seen](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW") || ++*seen % 5 != 0)
+                return std::nullopt;
+            if (stored)
+                radio->answer(command);
+            return QByteArray(); // the fifth, tenth, ... reply never comes
+        });
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+
+        QVERIFY(SaveRestoreZP4Config::Restore());
+
+        QCOMPARE(rig.banks(), otherEeprom());
+        QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join(QLatin1Char('/'))));
+        QCOMPARE(answers.notices, QStringList{kPowerCycle});
+        QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
+        // Sixteen writes in order; the 5th, 10th, ... command went out once
+        // more, and no write was sent again after its answer.
+        QList<QByteArray> expected;
+        for (const QByteArray &command : ewCommands(otherEeprom())) {
+            expected << command;
+            if (expected.size() % 5 == 0)
+                expected << command;
+        }
+        QCOMPARE(rig.link.radio.commands(), expected);
+        QVERIFY(!ProgressWinClass::openWindow());
+    }
+
+    // A write the radio does not answer in three tries stops the restore
+    // there: the log and a box name the chunk, no later chunk is sent, and
+    // no power-cycle notice claims a restore. The box says which banks hold
+    // the file's bytes now, that the unanswered write may have gone in too (a
+    // radio usually stores it and only its reply is lost), and what to do:
+    // switch the radio off and on and run the restore again.
     void unansweredWriteStops_data()
     {
         QTest::addColumn<int>("transport");
@@ -403,12 +455,14 @@ private slots:
         answers.open = pathOf(QStringLiteral("good.ZP4Config"));
         install(answers);
 
-        QVERIFY(!SaveRestoreZP4Config::Restore()); // after about 2 s without a reply
+        QVERIFY(!SaveRestoreZP4Config::Restore()); // after its tries of about 2 s each without a reply
 
         const QString reason = QStringLiteral("ZP4 did not answer the write to EEPROM address ") + address;
         const QString advice = QStringLiteral("Possibly written: ") + possibly
             + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
-        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()).mid(0, sent));
+        // The unanswered write went out its three tries, and nothing after it.
+        QCOMPARE(rig.link.radio.commands(),
+                 ewCommands(otherEeprom()).mid(0, sent) + QList<QByteArray>(2, ewCommands(otherEeprom()).at(sent - 1)));
         if (written.isEmpty()) {
             QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.\n") + advice});
             QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason

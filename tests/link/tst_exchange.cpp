@@ -67,6 +67,43 @@ private slots:
         QCOMPARE(link.io.LookAhead(), QByteArray("ab;cd"));
     }
 
+    // A silent radio: the exchange gives up after its poll plan, the shared
+    // one after 201 polls 10 ms apart, a caller's own plan (the radio macro
+    // editor's: 10 ms, then 101 polls 5 ms apart) after its own time; the
+    // command went out once either way.
+    void silentRadioGivesUpAfterThePlan_data()
+    {
+        QTest::addColumn<int>("firstMs");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("polls");
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::newRow("shared plan") << -1 << 0 << 0 << qint64(201 * 10);
+        QTest::newRow("macro editor's plan") << 10 << 5 << 101 << qint64(10 + 101 * 5);
+        QTest::newRow("one quick look") << 0 << 1 << 1 << qint64(1);
+    }
+    void silentRadioGivesUpAfterThePlan()
+    {
+        QFETCH(int, firstMs);
+        QFETCH(int, stepMs);
+        QFETCH(int, polls);
+        QFETCH(qint64, waitedMs);
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        link.radio.setMode(FakeRadio::Mode::Silent);
+        const QByteArray er = FormatERCommand(0x75, 0, 64);
+        {
+            VirtualClock clock;
+            const qint64 start = Clock::msecs();
+            const QByteArray reply = firstMs < 0 ? SendCommandGetResponse(er)
+                                                 : SendCommandGetResponse(er, PollPlan{firstMs, stepMs, polls});
+            QCOMPARE(reply, QByteArray());
+            QCOMPARE(Clock::msecs() - start, waitedMs);
+        }
+        QVERIFY(link.radio.waitForCommands(1, 2000));
+        QTest::qWait(20);
+        QCOMPARE(link.radio.commands(), QList<QByteArray>{er});
+    }
+
     // A reply whose ";" comes after the time-out gives nothing; the late text
     // is discarded by the next Flush in both modes, so it never becomes the
     // answer to the next command.

@@ -15,9 +15,9 @@
 #include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
 #include "support/VirtualClock.h"
+#include "support/WhenHolds.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 using namespace ConnectionTest;
@@ -51,31 +51,8 @@ QList<QByteArray> Starting(const QList<QByteArray> &commands, const QByteArray &
     return kept;
 }
 
-// Runs action from the event loop as soon as the radio has received a
-// command starting with prefix (checked every few milliseconds while the
-// transfer lets events run).
-class WhenReceived : public QObject {
-public:
-    WhenReceived(FakeRadio &radio, QByteArray prefix, std::function<void()> action)
-        : m_radio(radio), m_prefix(std::move(prefix)), m_action(std::move(action))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (const QByteArray &command : m_radio.commands())
-                if (command.startsWith(m_prefix)) {
-                    m_timer.stop();
-                    m_action();
-                    return;
-                }
-        });
-        m_timer.start(2);
-    }
-
-private:
-    FakeRadio &m_radio;
-    QByteArray m_prefix;
-    std::function<void()> m_action;
-    QTimer m_timer;
-};
+// Whether the radio has received a command starting with prefix.
+bool Received(const FakeRadio &radio, const QByteArray &prefix) { return !Starting(radio.commands(), prefix).isEmpty(); }
 
 } // namespace
 
@@ -284,6 +261,42 @@ private slots:
         QCOMPARE(link.radio->commands().first(), QByteArray("XQ;"));
     }
 
+    // Against a silent radio each command of a read or a send gives up after
+    // the editor's own half second (10 ms, then 101 looks 5 ms apart), so
+    // Cancel reaches the end of a bank soon; the clock is virtual, and the
+    // time the transfer waited is set against the commands it sent.
+    void silentRadioEachCommandGivesUpAfterHalfASecond_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<int>("commands");
+        const int tries = CommandMacroWin1Class::kChunkTries;
+        // "XQ;", then each slot's first chunk its tries.
+        QTest::newRow("read") << false << 1 + 8 * tries;
+        // "XQ;", then each slot's one block and its read-back's tries.
+        QTest::newRow("send") << true << 1 + 8 * (1 + tries);
+    }
+    void silentRadioEachCommandGivesUpAfterHalfASecond()
+    {
+        QFETCH(bool, send);
+        QFETCH(int, commands);
+        link.radio->setMode(FakeRadio::Mode::Silent);
+        link.radio->clearReplies();
+        CommandMacroWin1Class *editor = Open();
+        qint64 waited = 0;
+        {
+            VirtualClock clock;
+            const qint64 start = Clock::msecs();
+            (send ? editor->StoreMacrosButton : editor->LoadMacrosButton)->click();
+            waited = Clock::msecs() - start;
+        }
+        QVERIFY(link.radio->waitForCommands(commands, 2000));
+        QTest::qWait(20);
+        QCOMPARE(link.radio->commands().size(), commands);
+        QCOMPARE(link.radio->commands().first(), QByteArray("XQ;"));
+        QCOMPARE(waited, qint64(commands) * (10 + 101 * 5));
+        QVERIFY(!BoxTexts().isEmpty());   // and the user was told
+    }
+
     // Macro 3 of 100 characters is written in two blocks, 0x76/0x00 and
     // 0x76/0x40. Whatever becomes of the first, both go out and are read
     // back, and the read-back alone decides what the user is told.
@@ -384,7 +397,7 @@ private slots:
     {
         QPointer<CommandMacroWin1Class> editor = Open();
         editor->MacroField[0]->setText(QStringLiteral("one"));
-        WhenReceived cancel(*link.radio, "EW7580", [&] {
+        WhenHolds cancel([&] { return Received(*link.radio, "EW7580"); }, [&] {
             QVERIFY(editor->SaveButton1->isEnabled());
             QVERIFY(!editor->SaveButton->isEnabled());
             QVERIFY(editor->ProgressWheel1->isVisible());
@@ -393,6 +406,7 @@ private slots:
             QVERIFY(editor && editor->isVisible());
         });
         editor->StoreMacrosButton->click();
+        QVERIFY(cancel.done());
         QVERIFY(!editor || !editor->isVisible());
         QTRY_VERIFY(editor.isNull());
         // Macros 1 and 2 are in the radio; nothing after them was sent.
@@ -409,11 +423,12 @@ private slots:
     {
         QPointer<CommandMacroWin1Class> editor = Open();
         bool stillOpen = false;
-        WhenReceived closeIt(*link.radio, "ER7600", [&] {
+        WhenHolds closeIt([&] { return Received(*link.radio, "ER7600"); }, [&] {
             editor->close();
             stillOpen = editor && editor->isVisible() && w->mEditingMacros;
         });
         editor->LoadMacrosButton->click();
+        QVERIFY(closeIt.done());
         QVERIFY(stillOpen);
         QTRY_VERIFY(editor.isNull());
         // The bank in progress was finished, no later one was asked.
@@ -556,7 +571,7 @@ private slots:
         else
             radio.setFailCount("ER", 1000);   // "XQ;" is answered, no read ever is
         // Ctrl+Q on the main window, the active window again.
-        WhenReceived quit(radio, send ? "EW7500" : "ER7500", [this] {
+        WhenHolds quit([&radio, send] { return Received(radio, send ? "EW7500" : "ER7500"); }, [this] {
             QApplication::setActiveWindow(w);
             QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
         });
@@ -566,6 +581,7 @@ private slots:
             editor->LoadMacrosButton->click();
 
         QTRY_COMPARE(rec->quits, QList<int>{0});
+        QVERIFY(quit.done());
         QVERIFY(!w->isVisible());
         QVERIFY(!w->OperationRunning());
         QVERIFY(editor.isNull() || !editor->isVisible());

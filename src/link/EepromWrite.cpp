@@ -1,14 +1,15 @@
-#include "editors/EepromWrite.h"
+#include "link/EepromWrite.h"
 
-#include "config/ConfigTransfer.h"
 #include "link/CommandExchange.h"
+#include "link/EepromCommands.h"
 
 namespace EepromWrite {
 
-bool Send(const QByteArray &command, QByteArray *reply, const std::function<bool()> &stop)
+bool Send(const QByteArray &command, QByteArray *reply, const std::function<bool()> &stop, const Exchange &exchange)
 {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
-        const QByteArray answer = SaveRestoreZP4Config::SendCommandGetResponse(command);
+        const QByteArray answer =
+            exchange ? exchange(command) : SaveRestoreZP4Config::SendCommandGetResponse(command);
         if (reply)
             *reply = answer;
         if (SaveRestoreZP4Config::EWReplyAnswered(answer))
