@@ -2,7 +2,6 @@
 
 #include "editors/Morse.h"
 #include "link/EepromCommands.h"
-#include "link/HexDigits.h"
 
 namespace CWMemoryPlan {
 
