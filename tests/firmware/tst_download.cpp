@@ -548,6 +548,8 @@ private slots:
         bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
         bench.server.listDelaySeconds = 3;
         QVERIFY(bench.startServer());
+        QVERIFY(bench.w->CheckZP4Revisions());   // the radio known to run its main firmware
+        bench.radio.clearLog();
         bench.w->SendZP4Button->setEnabled(true);
         // While the listing is pending.
         WhenHolds press([&] { return Fetching(bench); }, [&] { bench.w->SendZP4Button->click(); });
