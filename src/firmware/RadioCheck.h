@@ -15,8 +15,6 @@
 //   after a load of new files: the main window's revision check
 //     (CheckZP4Revisions), then the new-firmware check as at start-up, with
 //     no notice, whatever the radio answered.
-#include <QString>
-
 class Window1Class;
 
 namespace RadioCheck {
