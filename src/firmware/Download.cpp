@@ -7,7 +7,6 @@
 #include "firmware/RadioCheck.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
-#include "platform/Modal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +27,7 @@ namespace Download {
 QString m_FTPServer = DefaultServer();
 int m_ConnectTimeout = 20;
 int m_ListingTimeout = 60;
-int m_TransferTimeout = 300;
+int m_TransferTimeout = 60;
 QString m_CurlProgram = QStringLiteral("curl");
 
 QString DefaultServer() { return QStringLiteral("ftp://ftp.halvex.com"); }
@@ -91,8 +90,10 @@ namespace {
 // The state of one download's curl runs.
 struct ShellRun {
     bool synchronous = false;   // output is read whole at the end
+    QString folder;             // the firmware folder the download took at its start
     QString output;             // what curl reported (not a listing's names), for its reason
     QByteArray listing;         // a listing's standard output: the names
+    QElapsedTimer quiet;        // since curl's last output
 };
 ShellRun g_run;
 
@@ -119,10 +120,13 @@ QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 // A synchronous run (the listing) keeps curl's standard output apart: only
 // that holds the names, while its standard error (the progress bar, drawn
 // with carriage returns while the server takes its time, and the reason of
-// a failure) is output as for any run. Returns curl's exit status; a run
-// that outlives its limit is ended and counts as curl's time-out (28); -1
-// when curl could not run at all.
-int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int limitSeconds)
+// a failure) is output as for any run. Returns curl's exit status; -1 when
+// curl could not run at all. curl keeps its own limits; should it outlive
+// them, a synchronous run is ended once it has run limitSeconds and more,
+// any other once it has been silent that long (a transfer draws its
+// progress bar while data arrives), and that counts as curl's time-out (28).
+int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments, bool synchronous,
+            int limitSeconds)
 {
     QProcess *shell = w->MyShell;
     if (shell->state() != QProcess::NotRunning) {
@@ -136,8 +140,9 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
     }
     g_run = ShellRun{};
     g_run.synchronous = synchronous;
+    g_run.folder = folder;
     shell->setProcessChannelMode(synchronous ? QProcess::SeparateChannels : QProcess::MergedChannels);
-    shell->setWorkingDirectory(Globals::m_FolderPath);
+    shell->setWorkingDirectory(folder);
     shell->setProgram(Download::m_CurlProgram);
     shell->setArguments(arguments);
     shell->start(QIODevice::ReadOnly);
@@ -148,6 +153,7 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
     }
     QElapsedTimer clock;
     clock.start();
+    g_run.quiet.start();
     const qint64 limitMs = (qint64(limitSeconds) + 10) * 1000;
     bool timedOut = false;
     while (shell->state() != QProcess::NotRunning) {
@@ -156,7 +162,8 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
         if (shell->state() == QProcess::NotRunning)
             break;
         Events::doEvents(0);
-        if (Events::quitting() || clock.elapsed() > limitMs) {
+        const qint64 ran = synchronous ? clock.elapsed() : g_run.quiet.elapsed();
+        if (Events::quitting() || ran > limitMs) {
             timedOut = !Events::quitting();
             shell->kill();
             shell->waitForFinished(2000);
@@ -176,7 +183,9 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
     }
     g_run.synchronous = false;
     if (timedOut) {
-        g_run.output += QStringLiteral("\ncurl: (28) No answer within %1 seconds\n").arg(limitSeconds);
+        g_run.output += (synchronous ? QStringLiteral("\ncurl: (28) No answer within %1 seconds\n")
+                                     : QStringLiteral("\ncurl: (28) Nothing received for %1 seconds\n"))
+                            .arg(limitSeconds);
         return 28;
     }
     if (shell->exitStatus() != QProcess::NormalExit)
@@ -184,10 +193,24 @@ int RunCurl(Window1Class *w, const QStringList &arguments, bool synchronous, int
     return shell->exitCode();
 }
 
-QStringList CurlOptions(int maxSeconds)
+QStringList CommonOptions()
 {
     return {QStringLiteral("--proto"), QStringLiteral("=ftp,ftps"), QStringLiteral("--connect-timeout"),
-            QString::number(Download::m_ConnectTimeout), QStringLiteral("--max-time"), QString::number(maxSeconds)};
+            QString::number(Download::m_ConnectTimeout)};
+}
+
+// The listing: a few names, a limit on the whole run.
+QStringList ListingOptions()
+{
+    return CommonOptions() << QStringLiteral("--max-time") << QString::number(Download::m_ListingTimeout);
+}
+
+// A transfer: as long as data keeps arriving, however slowly; given up when
+// less than a byte a second arrives for the transfer's time-out.
+QStringList TransferOptions()
+{
+    return CommonOptions() << QStringLiteral("--speed-limit") << QStringLiteral("1") << QStringLiteral("--speed-time")
+                           << QString::number(Download::m_TransferTimeout);
 }
 
 void LogReason()
@@ -200,9 +223,9 @@ void LogReason()
 // Fetches one file of the server directory into the firmware folder. It
 // arrives under a temporary name and replaces nothing until curl has ended
 // well and, for firmware, the file reads as Intel HEX. Reports the outcome.
-bool FetchOne(Window1Class *w, const QString &name, bool firmware)
+bool FetchOne(Window1Class *w, const QString &folderPath, const QString &name, bool firmware)
 {
-    const QDir folder(Globals::m_FolderPath);
+    const QDir folder(folderPath);
     QTemporaryFile part(folder.filePath(QStringLiteral(".zp4download-XXXXXX.part")));
     if (!part.open()) {
         Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied: ") + part.errorString(), false);
@@ -210,11 +233,11 @@ bool FetchOne(Window1Class *w, const QString &name, bool firmware)
     }
     part.close();
     QStringList arguments{QStringLiteral("-#"), QStringLiteral("-v")};
-    arguments += CurlOptions(Download::m_TransferTimeout);
+    arguments += TransferOptions();
     arguments << QStringLiteral("-o") << QFileInfo(part.fileName()).fileName()
               << Download::ServerAddress(Download::m_FTPServer) + QLatin1String(Download::kServerDirectory)
                      + QString::fromLatin1(QUrl::toPercentEncoding(name));
-    const int status = RunCurl(w, arguments, false, Download::m_TransferTimeout);
+    const int status = RunCurl(w, folderPath, arguments, false, Download::m_TransferTimeout);
     if (status != 0) {
         Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied from Halvex. Error: ")
                                    + QString::number(status),
@@ -259,7 +282,7 @@ static void TraceLine(Window1Class *w, const QString &field)
     if (line.contains(QLatin1String("connected"), Qt::CaseInsensitive) && !w->bConnected) {
         w->bConnected = true;
         Globals::SetStatusText(QStringLiteral("Connected to Halvex server."), false);
-        Globals::SetStatusText(QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath), false);
+        Globals::SetStatusText(QStringLiteral("Copying files to ") + Quoted(g_run.folder), false);
     }
 }
 
@@ -275,6 +298,13 @@ void Window1Class::CopyNewFilesButton_Action()
 
 void Window1Class::DoDownload()
 {
+    // A radio action from here to the end of the radio check; the folder is
+    // taken once.
+    if (RefusedWhileBusy())
+        return;
+    const OperationScope operation(this);
+    const QString folder = Globals::m_FolderPath;
+
     CopyNewFilesButton->setEnabled(false);
     CopyNewFilesButton->repaint();
     const QString server = Download::ServerAddress(Download::m_FTPServer);
@@ -284,8 +314,8 @@ void Window1Class::DoDownload()
     bGettingDIR = true;
     bConnected = false;
 
-    if (!QFileInfo(Globals::m_FolderPath).isDir()) {
-        Globals::SetStatusText(QStringLiteral("Unable to copy files: the firmware folder ") + Quoted(Globals::m_FolderPath)
+    if (!QFileInfo(folder).isDir()) {
+        Globals::SetStatusText(QStringLiteral("Unable to copy files: the firmware folder ") + Quoted(folder)
                                    + QStringLiteral(" does not exist."),
                                false);
         CopyNewFilesButton->setEnabled(true);
@@ -294,9 +324,9 @@ void Window1Class::DoDownload()
 
     // The listing: names only.
     QStringList arguments{QStringLiteral("-#"), QStringLiteral("-l")};
-    arguments += CurlOptions(Download::m_ListingTimeout);
+    arguments += ListingOptions();
     arguments << server + QLatin1String(Download::kServerDirectory);
-    const int status = RunCurl(this, arguments, true, Download::m_ListingTimeout);
+    const int status = RunCurl(this, folder, arguments, true, Download::m_ListingTimeout);
     if (status != 0) {
         Globals::SetStatusText(QStringLiteral("Unable to connect to Halvex server. Error: ") + QString::number(status),
                                false);
@@ -313,9 +343,9 @@ void Window1Class::DoDownload()
         // really arrived. The notes belong to that firmware: the folder's
         // own stay unless the firmware was accepted.
         int copied = 0;
-        if (FetchOne(this, strFileName, true)) {
+        if (FetchOne(this, folder, strFileName, true)) {
             ++copied;
-            if (FetchOne(this, FirmwareFiles::NotesFileName(), false))
+            if (FetchOne(this, folder, FirmwareFiles::NotesFileName(), false))
                 ++copied;
         }
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
@@ -326,13 +356,7 @@ void Window1Class::DoDownload()
 
     Checklocalfiles();
 
-    // The radio status: not while another radio action holds the link.
-    if (OperationRunning()) {
-        Modal::beep();
-        CopyNewFilesButton->setEnabled(true);
-        return;
-    }
-    if (RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterDownload) == RadioCheck::Found::OtherDevice)
+    if (RadioCheck::AfterUpdate(this, RadioCheck::kAfterDownload) == RadioCheck::Found::OtherDevice)
         return;   // the press handler enables the button
     CopyNewFilesButton->setEnabled(true);
     Globals::SetStatusText(QStringLiteral("Ready"), false);
@@ -355,6 +379,7 @@ void Window1Class::MyShell_DataAvailable()
     const QString text = QString::fromLocal8Bit(MyShell->readAll());
     if (text.isEmpty())
         return;
+    g_run.quiet.start();
     g_run.output += text;
     if (g_run.output.size() > 64 * 1024)
         g_run.output = g_run.output.right(32 * 1024);

@@ -9,7 +9,14 @@
 // name; it takes its own name only when curl ended well and, for firmware,
 // the file reads as Intel HEX; the release notes are fetched only after
 // their firmware was accepted. The names of the listing come from curl's
-// standard output alone. Listing and transfers have time-outs.
+// standard output alone.
+//
+// A download is a radio action from its first curl to the end of its radio
+// check: the controls that touch the link or the firmware folder refuse
+// meanwhile, and the download keeps the folder it started with.
+//
+// The listing has a time limit; a transfer has none on its length, so a slow
+// link still fetches the file: it ends when it receives nothing for a while.
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +32,8 @@ QString ServerAddress(const QString &setting);
 // The host name shown in the log.
 QString ServerHost(const QString &setting);
 
-// Time limits, in seconds: connecting, the whole listing, one file.
+// Time limits, in seconds: connecting, the whole listing, and how long a
+// transfer may receive nothing before it is given up.
 extern int m_ConnectTimeout;
 extern int m_ListingTimeout;
 extern int m_TransferTimeout;

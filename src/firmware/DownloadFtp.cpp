@@ -48,10 +48,16 @@ void ClearFlags()
     Globals::FTPError = false;
 }
 
+// The firmware folder the running download took at its start ("" between
+// downloads).
+QString g_folder;
+
+QString FirmwareFolder() { return g_folder.isEmpty() ? Globals::m_FolderPath : g_folder; }
+
 // The folder where a fetched file waits for its check.
 QString ArrivalFolder()
 {
-    return FTP::m_StagingFolder.isEmpty() ? Globals::m_FolderPath : FTP::m_StagingFolder;
+    return FTP::m_StagingFolder.isEmpty() ? FirmwareFolder() : FTP::m_StagingFolder;
 }
 
 // Moves a checked file from the staging folder into the firmware folder
@@ -61,7 +67,7 @@ bool MoveIntoFolder(const QString &name)
     if (FTP::m_StagingFolder.isEmpty())
         return true;
     const QString from = QDir(FTP::m_StagingFolder).filePath(name);
-    const QString to = QDir(Globals::m_FolderPath).filePath(name);
+    const QString to = QDir(FirmwareFolder()).filePath(name);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     Globals::SetStatusText(QStringLiteral("Unable to copy file ") + Quoted(name) + QStringLiteral(". Error ")
@@ -111,7 +117,7 @@ void FTPStatusClass::Response_FTP(const QString &message)
     if (text.isEmpty())
         return;
     if (text.left(4).compare(QLatin1String("RETR"), Qt::CaseInsensitive) == 0 && !Globals::mRETR) {
-        text = QStringLiteral("Copying files to ") + Quoted(Globals::m_FolderPath);
+        text = QStringLiteral("Copying files to ") + Quoted(FirmwareFolder());
         verboseOnly = false;
         Globals::mRETR = true;
     }
@@ -267,6 +273,19 @@ void Window1Class::FTPTimer_Action() { DoMacDownload(); }
 
 void Window1Class::DoMacDownload()
 {
+    // A radio action from here to the end of the radio check; the folder is
+    // taken once.
+    if (RefusedWhileBusy())
+        return;
+    const OperationScope operation(this);
+    struct TakenFolder {
+        explicit TakenFolder(const QString &folder) { g_folder = folder; }
+        ~TakenFolder() { g_folder.clear(); }
+        TakenFolder(const TakenFolder &) = delete;
+        TakenFolder &operator=(const TakenFolder &) = delete;
+    } const taken(Globals::m_FolderPath);
+    const QString folder = g_folder;
+
     int count = 0;
     FTP::m_Chosen = false;
     const auto finish = [this] { CopyNewFilesButton->setEnabled(true); };
@@ -292,10 +311,10 @@ void Window1Class::DoMacDownload()
     // Fetched files wait in a private folder until they have passed their
     // checks.
     std::optional<QTemporaryDir> staging;
-    if (QFileInfo(Globals::m_FolderPath).isDir())
-        staging.emplace(QDir(Globals::m_FolderPath).filePath(QStringLiteral(".zp4download-XXXXXX")));
+    if (QFileInfo(folder).isDir())
+        staging.emplace(QDir(folder).filePath(QStringLiteral(".zp4download-XXXXXX")));
     if (!staging || !staging->isValid()) {
-        Globals::SetStatusText(QStringLiteral("Unable to copy files to ") + Quoted(Globals::m_FolderPath), false);
+        Globals::SetStatusText(QStringLiteral("Unable to copy files to ") + Quoted(folder), false);
         FTP::FTPLogoff();
         finish();
         return;
@@ -311,7 +330,7 @@ void Window1Class::DoMacDownload()
         if (count > 0 && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
             ++count;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
-                                   + Quoted(Globals::m_FolderPath),
+                                   + Quoted(folder),
                                false);
     } else {
         Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
@@ -322,12 +341,6 @@ void Window1Class::DoMacDownload()
 
     Checklocalfiles();
 
-    // The radio status: not while another radio action holds the link.
-    if (OperationRunning()) {
-        Modal::beep();
-        finish();
-        return;
-    }
-    RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterDownload);
+    RadioCheck::AfterUpdate(this, RadioCheck::kAfterKitDownload);
     finish();
 }

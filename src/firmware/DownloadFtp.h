@@ -9,6 +9,10 @@
 // object (FTPStatusClass) has reported its end through Globals::FTPDone and
 // Globals::FTPError. Every operation has the kit's time-out.
 //
+// A download is a radio action from its logon to the end of its radio check:
+// the controls that touch the link or the firmware folder refuse meanwhile,
+// and the download keeps the folder it started with.
+//
 // Fetched files land in a private folder inside the firmware folder first;
 // a firmware file moves into the firmware folder only once it reads as Intel
 // HEX, the release notes once they have arrived whole, and only when their

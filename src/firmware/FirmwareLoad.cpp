@@ -159,7 +159,7 @@ void Window1Class::SendNewTimer_Action()
                 RadioState::SetBaudRate(9600);
                 if (RunLoader(this)) {
                     Checklocalfiles();
-                    RadioCheck::AfterUpdate(this, RadioCheck::kRetriesAfterLoad);
+                    RadioCheck::AfterUpdate(this, RadioCheck::kAfterLoad);
                 } else {
                     Globals::SetStatusText(QStringLiteral("MCU firmware load failed"), false);
                     SendZP4Button->setEnabled(true);

@@ -1,14 +1,10 @@
 // The new-firmware check: the radio's installed revision against the newest
 // file of the firmware folder, "Check Version Now" and the two timers that
-// run the radio check and the comparison after a folder change; and the
-// radio check after a download or a load.
-#include "firmware/RadioCheck.h"
-
+// run the radio check and the comparison after a folder change.
 #include "app/Window1.h"
 #include "dialogs/MessageWindow.h"
 #include "firmware/FirmwareFiles.h"
 #include "link/Globals.h"
-#include "link/RadioState.h"
 #include "platform/Modal.h"
 
 #include <QTimer>
@@ -70,33 +66,3 @@ void Window1Class::NewRevisionsTimer_Action()
     }
     CheckNewRevisions();
 }
-
-// ---- the radio check after a download or a load ----
-
-namespace RadioCheck {
-
-Found AfterUpdate(Window1Class *w, int retries)
-{
-    const Window1Class::OperationScope operation(w);
-    const bool ok = RadioState::Refresh(retries);
-    if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
-        Globals::m_FirmwareStatus = QStringLiteral("Unknown");
-    // Asked only of a radio in its main firmware.
-    if (Globals::FirmwareStatusIs("Main") && !w->isZP4()) {
-        w->ShowNotZP4();
-        return Found::OtherDevice;
-    }
-    if (Globals::FirmwareStatusIs("Unknown"))
-        Globals::SetStatusText(QStringLiteral("ZP4 is not responding."), false);
-    else if (Globals::FirmwareStatusIs("BootLoader"))
-        Globals::SetStatusText(QStringLiteral("ZP4 boot loader is waiting for MCU firmware load."), false);
-    if (!ok) {
-        w->MCUinstalledText->setText(QStringLiteral("--"));
-        return Found::NoMainFirmware;
-    }
-    w->MCUinstalledText->setText(Globals::m_strMcuRevision);
-    w->CheckNewRevisions();
-    return Found::MainFirmware;
-}
-
-} // namespace RadioCheck

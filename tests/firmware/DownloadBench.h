@@ -32,7 +32,7 @@ struct Bench {
     {
         Download::m_FTPServer = Download::DefaultServer();
         Download::m_ListingTimeout = 60;
-        Download::m_TransferTimeout = 300;
+        Download::m_TransferTimeout = 60;
         Download::m_ConnectTimeout = 20;
         Download::m_CurlProgram = QStringLiteral("curl");
     }

@@ -1,12 +1,17 @@
 // "Copy New Files from Halvex": curl against a real FTP server on 127.0.0.1,
 // the choice of the file, what lands in the firmware folder (only checked
 // files, under their own names, the release notes only with their
-// firmware), the reports, the time-outs, hostile listing names, and the radio
-// status refresh afterwards, the same after either download.
+// firmware), the reports, the time-outs, hostile listing names, the radio
+// status refresh afterwards as each download does it, and the download as a
+// radio action (the controls of the link and the folder refused meanwhile).
 #include "firmware/DownloadBench.h"
 #include "firmware/DownloadFtp.h"
+#include "firmware/FirmwareFiles.h"
+#include "support/WhenHolds.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QThread>
 #include <optional>
@@ -82,6 +87,37 @@ QString WriteCurl(const QString &folder, const QByteArray &listingErr, const QBy
                        "exit 0\n");
 }
 
+// The arguments of each curl run, in order, as a stand-in curl recorded them
+// with RecordArguments.
+QList<QStringList> RecordedRuns(const QString &record)
+{
+    QFile file(record);
+    QList<QStringList> runs;
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line == QLatin1String("<run>"))
+            runs.append(QStringList());
+        else if (!runs.isEmpty() && !line.isEmpty())
+            runs.last().append(line);
+    }
+    return runs;
+}
+QByteArray RecordArguments(const QString &record)
+{
+    return "printf '<run>\\n' >> '" + record.toLocal8Bit() + "'; printf '%s\\n' \"$@\" >> '" + record.toLocal8Bit()
+           + "'";
+}
+
+// The value that follows an option in an argument list ("<absent>" when the
+// option is not there).
+QString OptionValue(const QStringList &arguments, const QString &option)
+{
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QStringLiteral("<absent>");
+}
+
 // curl's "-#" bar while the size of a listing is unknown: carriage returns,
 // no line feed, until the end of the run.
 const QByteArray kBar = "printf '#=#=#                    \\r##O#-#                    \\r' >&2";
@@ -103,6 +139,21 @@ void RunDownload(Bench &bench, const QString &path)
     while (FTP::Session && FTP::Session->Busy() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     FTP::Session.reset();
+}
+
+// What either download logs once it has counted its files.
+QString CountLine(const QString &path, int count)
+{
+    const QString line = QStringLiteral("Copied %1 files from Halvex").arg(count);
+    if (path == QLatin1String("curl"))
+        return line + QLatin1Char('.');
+    return line + QStringLiteral(" to \"") + Globals::m_FolderPath + QLatin1Char('"');
+}
+
+// Whether either download's kit or curl is at work right now.
+bool Fetching(Bench &bench)
+{
+    return bench.w->MyShell->state() == QProcess::Running || (FTP::Session && FTP::Session->Busy());
 }
 
 } // namespace
@@ -376,32 +427,41 @@ private slots:
         QCOMPARE(bench.w->MCUavailableText->text(), cut ? QStringLiteral("01.08") : QStringLiteral("01.09"));
     }
 
-    // After either download the radio is identified again the same way: the
-    // first attempt and two more, its option modules asked in its main
-    // firmware, another model shown as such.
-    void oneRadioCheckAfterEitherDownload_data()
+    // After each download the radio is identified again as that download
+    // does it: the curl download tries three times, asks a radio in main
+    // firmware for its option modules and writes no line for it; the kit's
+    // download tries twice, goes by the identification alone and writes the
+    // revision and link line.
+    void radioCheckAfterEachDownload_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("radio");
         QTest::addColumn<int>("identifications");
+        QTest::addColumn<bool>("optionModules");   // "OM;" asked
         QTest::addColumn<QString>("installed");
-        QTest::addColumn<QString>("line");
-        for (const char *path : {"curl", "kit"}) {
-            const QString p = QString::fromLatin1(path);
-            QTest::addRow("%s, ZP4", path) << p << "zp4" << 1 << "01.07" << "";
-            QTest::addRow("%s, silent", path) << p << "silent" << 3 << "--" << "ZP4 is not responding.";
-            QTest::addRow("%s, another model", path)
-                << p << "other" << 1 << "N/A" << "Connected device does not appear to be an Halvex ZP4";
-        }
+        QTest::addColumn<QString>("line");          // "" = no radio line at all
+        const QString mainLine = QStringLiteral("ZP4 MCU revision 01.07. RS-232 via 127.0.0.1:%port.");
+        const QString silent = QStringLiteral("ZP4 is not responding.");
+        const QString other = QStringLiteral("Connected device does not appear to be an Halvex ZP4");
+        QTest::newRow("curl, ZP4") << "curl" << "zp4" << 1 << true << "01.07" << "";
+        QTest::newRow("curl, silent") << "curl" << "silent" << 3 << false << "--" << silent;
+        QTest::newRow("curl, another model") << "curl" << "other" << 1 << true << "N/A" << other;
+        QTest::newRow("kit, ZP4") << "kit" << "zp4" << 1 << false << "01.07" << mainLine;
+        QTest::newRow("kit, silent") << "kit" << "silent" << 2 << false << "--" << silent;
+        // The kit's download does not ask the option modules.
+        QTest::newRow("kit, option modules of another model")
+            << "kit" << "other" << 1 << false << "01.07" << mainLine;
     }
-    void oneRadioCheckAfterEitherDownload()
+    void radioCheckAfterEachDownload()
     {
         QFETCH(QString, path);
         QFETCH(QString, radio);
         QFETCH(int, identifications);
+        QFETCH(bool, optionModules);
         QFETCH(QString, installed);
         QFETCH(QString, line);
         Bench bench;
+        line.replace(QLatin1String("%port"), QString::number(bench.radio.port()));
         bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
         bench.w->Checklocalfiles();
         bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());   // nothing newer
@@ -419,14 +479,19 @@ private slots:
 
         const QList<QByteArray> commands = bench.radio.commands();
         QCOMPARE(int(commands.count(QByteArray("I;"))), identifications);
-        QCOMPARE(commands.contains(QByteArray("OM;")), radio != QLatin1String("silent"));
+        QCOMPARE(commands.contains(QByteArray("OM;")), optionModules);
         QCOMPARE(bench.w->MCUinstalledText->text(), installed);
-        if (!line.isEmpty())
-            QVERIFY2(bench.log().contains(line), qPrintable(bench.log().join('\n')));
-        const bool other = radio == QLatin1String("other");
-        QCOMPARE(bench.desk.boxTexts(),
-                 other ? QStringList{QStringLiteral("Connected device does not appear\n to be an Halvex ZP4")} : QStringList{});
-        QCOMPARE(bench.w->SendZP4Button->isEnabled(), !other);
+        const QStringList log = bench.log();
+        if (line.isEmpty()) {
+            QVERIFY2(log.filter(QRegularExpression(QStringLiteral("^ZP4 |^Connected device"))).isEmpty(),
+                     qPrintable(log.join('\n')));
+        } else {
+            QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+        }
+        const bool notZP4 = installed == QLatin1String("N/A");
+        QCOMPARE(bench.desk.boxTexts(), notZP4 ? QStringList{QStringLiteral("Connected device does not appear\n to be an Halvex ZP4")}
+                                               : QStringList{});
+        QCOMPARE(bench.w->SendZP4Button->isEnabled(), !notZP4);
     }
 
     void missingFileIsReportedNotCounted()
@@ -460,6 +525,173 @@ private slots:
         QVERIFY(bench.w->CopyNewFilesButton->isEnabled());
     }
 
+    // ---- the download is a radio action ----
+
+    // "Send Firmware" pressed while the download waits for the server's
+    // listing: a beep, no load inside the download, and the download runs to
+    // its end.
+    void sendFirmwareRefusedWhileDownloading_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("curl") << "curl";
+        QTest::newRow("kit") << "kit";
+    }
+    void sendFirmwareRefusedWhileDownloading()
+    {
+        QFETCH(QString, path);
+        Bench bench;
+        QVERIFY(bench.linkOpen);
+        bench.radio.setRevision("01.09");   // no new-firmware notice at the end
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());   // a file a load would send
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        bench.server.listDelaySeconds = 3;
+        QVERIFY(bench.startServer());
+        QVERIFY(bench.w->CheckZP4Revisions());   // the radio known to run its main firmware
+        bench.radio.clearLog();
+        bench.w->SendZP4Button->setEnabled(true);
+        // While the listing is pending.
+        WhenHolds press([&] { return Fetching(bench); }, [&] { bench.w->SendZP4Button->click(); });
+
+        RunDownload(bench, path);
+
+        QVERIFY(press.done());
+        QVERIFY2(!bench.radio.rawReceived().contains("LD;"), bench.radio.rawReceived().constData());
+        QCOMPARE(bench.desk.rec->beeps, 1);
+        QVERIFY(!bench.w->SendAllTimer->isActive());
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        const QStringList log = bench.log();
+        QVERIFY2(log.contains(CountLine(path, 2)), qPrintable(log.join('\n')));
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        QCOMPARE(bench.w->MCUinstalledText->text(), QStringLiteral("01.09"));
+        QVERIFY(!bench.w->OperationRunning());
+    }
+
+    // "Default", "Browse" and the folder field between the firmware file and
+    // its release notes: each beeps and leaves the folder as it is; both
+    // files land in the folder the download started with.
+    void folderControlsRefusedWhileDownloading_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("control");
+        for (const char *path : {"curl", "kit"})
+            for (const char *control : {"Default", "Browse", "folder field"})
+                QTest::addRow("%s, %s", path, control) << QString::fromLatin1(path) << QString::fromLatin1(control);
+    }
+    void folderControlsRefusedWhileDownloading()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, control);
+        Bench bench;
+        bench.radio.setRevision("01.09");
+        const QString taken = Globals::m_FolderPath;
+        bench.w->FolderPath->setText(FirmwareFiles::DisplayFolderForm(taken));
+        const QString home = bench.desk.home.path();
+        const QString other = QDir(home).filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        const QString defaultFolder = QDir(home).filePath(FirmwareFiles::DefaultFolderUnderHome());
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+        int dialogs = 0;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            ++dialogs;
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->setDirectory(home);
+            files->selectFile(QStringLiteral("other"));
+            return int(QDialog::Accepted);
+        };
+        const auto act = [&] {
+            if (control == QLatin1String("Default")) {
+                bench.w->DefaultButton->click();
+            } else if (control == QLatin1String("Browse")) {
+                bench.w->BrowseButton->click();
+            } else {
+                bench.w->FolderPath->setText(other);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                bench.w->FolderPath_KeyDown(&enter);
+            }
+        };
+        // Once the firmware file has arrived, before its release notes.
+        WhenHolds between([&] { return bench.log().contains(QStringLiteral("Copied \"zp4fw0109.hex\" from Halvex")); },
+                          act);
+
+        RunDownload(bench, path);
+
+        QVERIFY(between.done());
+        QCOMPARE(bench.desk.rec->beeps, 1);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Globals::m_FolderPath, taken);
+        QCOMPARE(bench.w->FolderPath->text(), FirmwareFiles::DisplayFolderForm(taken));
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("{\\rtf1 notes 01.09}"));
+        QCOMPARE(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(QDir(defaultFolder).filePath(QStringLiteral("zp4fwnotes.rtf"))));
+        const QStringList log = bench.log();
+        QVERIFY2(log.contains(CountLine(path, 2)), qPrintable(log.join('\n')));
+        QVERIFY(!bench.w->ZP4RevisionsTimer->isActive() && !bench.w->NewRevisionsTimer->isActive());
+    }
+
+    // ---- time limits ----
+
+    // The listing has a limit on its whole run; a transfer only on silence:
+    // curl gives it up when less than a byte a second arrives for the
+    // transfer's time-out, however long the transfer takes.
+    void curlLimits()
+    {
+        Bench bench;
+        const QString record = bench.desk.home.filePath(QStringLiteral("arguments"));
+        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), RecordArguments(record), "echo zp4fw0109.hex",
+                                            RecordArguments(record));
+        QVERIFY(!Download::m_CurlProgram.isEmpty());
+
+        bench.w->CopyNewFilesButton->click();
+
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        const QList<QStringList> runs = RecordedRuns(record);
+        QCOMPARE(runs.size(), 3);   // the listing, the firmware, its release notes
+        const QStringList listing = runs.at(0);
+        QVERIFY(listing.contains(QStringLiteral("-l")));
+        QCOMPARE(OptionValue(listing, QStringLiteral("--max-time")), QStringLiteral("60"));
+        QCOMPARE(OptionValue(listing, QStringLiteral("--connect-timeout")), QStringLiteral("20"));
+        for (const QStringList &transfer : {runs.at(1), runs.at(2)}) {
+            QVERIFY2(!transfer.contains(QStringLiteral("--max-time")), qPrintable(transfer.join(' ')));
+            QCOMPARE(OptionValue(transfer, QStringLiteral("--speed-limit")), QStringLiteral("1"));
+            QCOMPARE(OptionValue(transfer, QStringLiteral("--speed-time")), QStringLiteral("60"));
+            QCOMPARE(OptionValue(transfer, QStringLiteral("--connect-timeout")), QStringLiteral("20"));
+        }
+    }
+
+    // The real curl and a server that sends slowly but steadily: a transfer
+    // that takes longer than its time-out still arrives whole.
+    void realCurlOverASlowLink()
+    {
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        QByteArray notes = "{\\rtf1 ";
+        while (notes.size() < 12000)
+            notes += "Release notes of revision 01.09, a long line of them. ";
+        notes += '}';
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), notes);
+        bench.server.rateBytesPerSecond = 4000;   // the notes take about two seconds
+        QVERIFY(bench.startServer());
+        Download::m_TransferTimeout = 1;
+        QElapsedTimer clock;
+        clock.start();
+
+        bench.w->CopyNewFilesButton->click();
+
+        const QStringList log = bench.log();
+        QVERIFY2(log.contains(QStringLiteral("Copied 2 files from Halvex.")), qPrintable(log.join('\n')));
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), notes);
+        QVERIFY(clock.elapsed() > 1000);   // longer than the time-out, or it showed nothing
+    }
+
     // ---- the trace turned into log lines ----
 
     void traceLines()
@@ -491,46 +723,69 @@ private slots:
     void traceLinesKeepTheirOrder()
     {
         Bench bench;
+        // Each run writes two lines, and its third only once the test says
+        // so; it then marks that the third is on its way.
+        const QString go = bench.desk.home.filePath(QStringLiteral("go"));
+        const QString sent = bench.desk.home.filePath(QStringLiteral("sent"));
+        const QByteArray goPath = go.toLocal8Bit();
+        const QByteArray sentPath = sent.toLocal8Bit();
         Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex",
-                                            "printf '< 220 first\\n< 230 second\\n' >&2; sleep 0.3;"
-                                            " printf '< 226 third\\n' >&2");
+                                            "printf '< 220 first\\n< 230 second\\n' >&2;"
+                                            " while [ ! -e '" + goPath + "' ]; do sleep 0.01; done; rm -f '" + goPath + "';"
+                                            " printf '< 226 third\\n' >&2; touch '" + sentPath + "'");
         QVERIFY(!Download::m_CurlProgram.isEmpty());
         Globals::m_Verbose = true;
-        // The first line takes a while to log: the rest of the output has
-        // arrived before the log lets events run.
-        bool held = false;
+        // While the first line is being logged, the third arrives: the log
+        // lets events run with it waiting behind the second.
+        int formed = 0;
         connect(bench.w->StatusField, &QTextEdit::textChanged, this, [&] {
-            if (!held && bench.w->StatusField->toPlainText().endsWith(QLatin1String("< 220 first\n"))) {
-                held = true;
-                QThread::msleep(800);
-            }
+            if (!bench.w->StatusField->toPlainText().endsWith(QLatin1String("< 220 first\n")) || QFile::exists(go))
+                return;
+            QFile::remove(sent);
+            QFile(go).open(QIODevice::WriteOnly);
+            QElapsedTimer guard;   // against a stand-in that never answers
+            guard.start();
+            while (!QFile::exists(sent) && guard.elapsed() < 10000)
+                QThread::msleep(1);
+            if (QFile::exists(sent))
+                ++formed;
+            QFile::remove(sent);
         });
 
         bench.w->CopyNewFilesButton->click();
 
-        QVERIFY(held);
+        QCOMPARE(formed, 2);   // in both runs
         const QStringList trace = bench.log().filter(QRegularExpression(QStringLiteral("^< 2")));
         const QStringList run{"< 220 first", "< 230 second", "< 226 third"};
         QCOMPARE(trace, run + run);   // the firmware, then the release notes
     }
 
-    // Closing the window while a download runs: nothing reaches the radio
-    // from then on, also not the status refresh at the download's end.
-    void nothingReachesTheRadioOnceTheWindowHasClosed()
+    // Closing the window while a download runs: the window says why it
+    // stays, the download and its radio check run to their end, and then the
+    // window closes; nothing reaches the radio from then on.
+    void closeWaitsForTheDownload()
     {
         Bench bench;
         QVERIFY(bench.linkOpen);
-        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex", "sleep 0.6");
+        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex", "sleep 0.3");
         QVERIFY(!Download::m_CurlProgram.isEmpty());
-        const VirtualClock clock;   // the radio waits at the end
-        QTimer::singleShot(300, bench.w, [&bench] { bench.w->close(); });
+        const VirtualClock clock;   // the radio's waits
+        // Once the firmware file's transfer runs.
+        WhenHolds close([&] { return !bench.w->bGettingDIR && Fetching(bench); }, [&] { bench.w->close(); });
+        QByteArray atClose = "<not closed>";
+        WhenHolds closed([&] { return !bench.w->isVisible(); }, [&] { atClose = bench.radio.rawReceived(); });
 
         bench.w->CopyNewFilesButton->click();
 
-        QVERIFY(!bench.w->isVisible());
-        QCOMPARE(bench.desk.rec->quits, QList<int>{0});
+        QVERIFY(close.done());
+        QVERIFY(bench.w->isVisible());   // the download's work has just ended
+        QVERIFY(bench.log().contains(QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")));
         QCOMPARE(bench.entries(), (QStringList{"zp4fw0109.hex", "zp4fwnotes.rtf"}));
-        QCOMPARE(bench.radio.rawReceived(), QByteArray());
+        QVERIFY(bench.radio.commands().contains(QByteArray("I;")));   // its radio check ran
+        QCOMPARE(bench.log().last(), QStringLiteral("Ready"));
+        QTRY_VERIFY(closed.done());
+        QCOMPARE(bench.desk.rec->quits, QList<int>{0});
+        QCOMPARE(bench.radio.rawReceived(), atClose);
     }
 
     // ---- the setting ----

@@ -159,6 +159,7 @@ private slots:
             QStringLiteral("Copied \"ZP4FW0108.HEX\" from Halvex"),
             QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex"),
             QStringLiteral("Copied 2 files from Halvex to ") + folder,
+            QStringLiteral("ZP4 MCU revision 01.07. RS-232 via 127.0.0.1:%1.").arg(bench.radio.port()),
             QStringLiteral("New firmware is available for your ZP4"),
         };
         QStringList log = bench.log();

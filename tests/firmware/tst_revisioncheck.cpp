@@ -1,10 +1,13 @@
 // The new-firmware check: the installed revision against the newest local
 // one, the notice and the status line, "Check Version Now" and its timers,
-// and the comparison at start-up.
+// the comparison at start-up, and the radio check after a download or a load
+// as each of them does it.
 #include "support/TestPictures.h"
 #include "FirmwareDesk.h"
+#include "FirmwareRig.h"
 
 #include "connection/RadioOnWindow.h"
+#include "firmware/RadioCheck.h"
 
 using namespace ConnectionTest;
 using namespace FirmwareTest;
@@ -117,6 +120,89 @@ private slots:
         QCOMPARE(dialogs.notices, 1);
         QVERIFY(!w->ZP4RevisionsTimer->isActive() && !w->NewRevisionsTimer->isActive());
         QVERIFY(desk.rec->boxes.isEmpty());
+    }
+
+    // One radio check, as each place needs it, with 01.07 in the radio and
+    // 01.08 in the folder: after the curl download the option modules are
+    // asked and the notice may show; after the kit's download the radio's
+    // line is written and the notice may show; after a load the main
+    // window's revision check writes its line, no option modules are asked,
+    // and the comparison runs as at start-up, without the notice.
+    void radioCheckAsEachPlaceNeedsIt_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("optionModules");
+        QTest::addColumn<bool>("radioLine");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("after the curl download") << "curl" << true << false << 1;
+        QTest::newRow("after the kit's download") << "kit" << false << true << 1;
+        QTest::newRow("after a load") << "load" << false << true << 0;
+    }
+    void radioCheckAsEachPlaceNeedsIt()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, optionModules);
+        QFETCH(bool, radioLine);
+        QFETCH(int, notices);
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0108.hex"}));
+        Window1Class *w = ReadyWith(folder);
+        RadioOnWindow link;
+        QVERIFY(link.open(w, false));
+        link.radio->setRevision("01.07");
+        link.radio->setReply("OM;", "OM0000000000001;");   // a ZP4
+        Dialogs dialogs;
+        dialogs.install();
+        w->Checklocalfiles();
+        w->newMCUavailable = false;
+        const RadioCheck::Way way = place == QLatin1String("curl")  ? RadioCheck::kAfterDownload
+                                    : place == QLatin1String("kit") ? RadioCheck::kAfterKitDownload
+                                                                    : RadioCheck::kAfterLoad;
+
+        QCOMPARE(RadioCheck::AfterUpdate(w, way), RadioCheck::Found::MainFirmware);
+
+        QCOMPARE(link.radio->commands().contains(QByteArray("OM;")), optionModules);
+        QCOMPARE(dialogs.notices, notices);
+        QCOMPARE(desk.rec->beeps, notices);
+        const QStringList log = Desk::logLines(w);
+        const QString line = QStringLiteral("ZP4 MCU revision 01.07. RS-232 speed 9600 bps.");
+        QCOMPARE(log, radioLine ? (QStringList{line, kNewLine}) : (QStringList{kNewLine}));
+        QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.07"));
+        QVERIFY(w->newMCUavailable);
+        QVERIFY(w->SendZP4Button->isEnabled());
+        QVERIFY(!w->mStartup);
+        QVERIFY(!w->OperationRunning());
+        link.close(w);
+    }
+
+    // The load of new files ends with the main window's revision check: no
+    // option modules asked once the firmware is in, and the radio's line
+    // written by that check and again by the finish.
+    void loadOfNewFilesEndsWithTheRevisionCheck()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.writeFirmware();
+        rig.radio->setReply("OM;", "OMABCDEFGHIJKL1;");   // a ZP4
+        rig.window->newMCUavailable = true;
+        Dialogs dialogs;
+        dialogs.install();
+
+        rig.window->SendNewTimer_Action();
+
+        QVERIFY(rig.bootLoader->endAccepted());
+        const QStringList commands = rig.commands();
+        const qsizetype load = commands.indexOf(QStringLiteral("LD;"));
+        QVERIFY(load >= 0);
+        QVERIFY2(!commands.mid(load).contains(QStringLiteral("OM;")), qPrintable(commands.join(' ')));
+        const QStringList lines = rig.logLines();
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^ZP4 MCU revision 01\\.08\\. RS-232 speed 9600 bps\\.$")))
+                     .size(),
+                 2);
+        QCOMPARE(dialogs.notices, 0);
+        QCOMPARE(lines.last(), QStringLiteral("Ready"));
+        QVERIFY(!rig.window->mStartup);
     }
 
     // While another action holds the link, both checks wait for it.
