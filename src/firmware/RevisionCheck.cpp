@@ -45,13 +45,13 @@ void Window1Class::GetRevButton_Action()
 }
 
 // Both checks wait while another action holds the radio link (a radio
-// check, a load, a save): the identification would be refused, and the
+// check, a load, a save, an open CW memory editor): the identification would be refused, and the
 // comparison would show its notice in the middle of that action's exchange
 // and compare with a revision that is about to change. They run once the
 // link is free, the identification first.
 void Window1Class::ZP4RevisionsTimer_Action()
 {
-    if (OperationRunning()) {
+    if (Busy()) {
         ZP4RevisionsTimer->start();
         return;
     }
@@ -60,7 +60,7 @@ void Window1Class::ZP4RevisionsTimer_Action()
 
 void Window1Class::NewRevisionsTimer_Action()
 {
-    if (OperationRunning()) {
+    if (Busy()) {
         NewRevisionsTimer->start();
         return;
     }
