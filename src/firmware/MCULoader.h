@@ -55,7 +55,8 @@ bool SynchronizeCommon(quint8 fill, quint32 count, quint32 &sent, QString &respo
 quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count);
 
 // Whether the last load left the radio waiting for firmware in its boot
-// loader: "LD;" went out (or the boot loader answered) and the end block was
+// loader: "LD;" went out (or the boot loader answered), the radio was last
+// seen in its boot loader or has not answered since, and the end block was
 // not acknowledged.
 bool leftInBootLoader();
 
