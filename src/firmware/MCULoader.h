@@ -36,8 +36,9 @@ bool Load();
 bool Load2(const QString &fileName);
 
 // --- the reader ---
-// The whole-file pass over path (true when sound); stores data into the image
-// unless m_loading.
+// The whole-file pass over path by the rule the downloads keep files by
+// (IntelHex::CheckFirmwareFile; true when it holds); stores data into the
+// image unless m_loading. The fault goes to the activity log.
 bool Verify(const QString &path);
 // Verify of the file in the firmware folder, with its log and status lines.
 bool ValidateIntelHex(const QString &fileName);
