@@ -10,7 +10,10 @@
 namespace {
 
 const QString kEnd = IntelHexReader::EndFileNotFound;
-const QString kCut = IntelHexReader::CutInsideRecord;
+const QString kCut = QStringLiteral("Intel Hex file ends in the middle of a record");
+const QString kNoWord =
+    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+const QString kTooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");
 const QString kStart = IntelHexReader::StartNotFound;
 const QString kSum = IntelHexReader::ChecksumFailed;
 const QString kType = IntelHexReader::UnknownRecordType;
@@ -267,19 +270,18 @@ void TestIntelHex::firmwareRule_data()
     QTest::newRow("whole image") << whole << QString();
     QTest::newRow("only the checksum word")
         << HexText::Record(0, 0x0800, QByteArray::fromHex("1234")) + HexText::EndOfFile() << QString();
-    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << QString(IntelHex::NoChecksumWord);
+    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoWord;
     QTest::newRow("only its high byte")
         << HexText::Record(0, 0x0800, QByteArray::fromHex("12")) + HexText::FromImage(firmware, 0x0802)
-        << QString(IntelHex::NoChecksumWord);
+        << kNoWord;
     QTest::newRow("data below and above only")
         << HexText::FromImage(firmware, 0x0000, 0x0800) + HexText::FromImage(firmware, 0x0840)
-        << QString(IntelHex::NoChecksumWord);
-    QTest::newRow("no data at all") << HexText::EndOfFile() << QString(IntelHex::NoChecksumWord);
+        << kNoWord;
+    QTest::newRow("no data at all") << HexText::EndOfFile() << kNoWord;
     QTest::newRow("cut inside a record") << whole.left(whole.indexOf(":", 5000) + 30) << kCut;
     QTest::newRow("exactly 16 MB")
-        << whole + QByteArray(IntelHex::LargestFirmwareFile - whole.size(), '\n') << QString();
-    QTest::newRow("16 MB and one byte")
-        << whole + QByteArray(IntelHex::LargestFirmwareFile - whole.size() + 1, '\n') << QString(IntelHex::TooLarge);
+        << whole + QByteArray(16 * 1024 * 1024 - whole.size(), '\n') << QString();
+    QTest::newRow("16 MB and one byte") << whole + QByteArray(16 * 1024 * 1024 - whole.size() + 1, '\n') << kTooLarge;
 }
 
 void TestIntelHex::firmwareRule()
@@ -307,7 +309,7 @@ void TestIntelHex::loaderAndDownloadShareTheRule()
     QStringList told;
     reader.setReporter([&told](const QString &text) { told << text; });
     QVERIFY(!IntelHex::CheckFirmware(reader, HexText::FromImage(firmware, 0x1000)));
-    QCOMPARE(told, QStringList{IntelHex::NoChecksumWord});
+    QCOMPARE(told, QStringList{kNoWord});
     told.clear();
     QVERIFY(IntelHex::CheckFirmware(reader, HexText::FromImage(firmware)));
     QVERIFY(told.isEmpty());

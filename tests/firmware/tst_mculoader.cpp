@@ -12,7 +12,8 @@ using namespace FirmwareTest;
 
 namespace {
 
-const QString kNoChecksumWord = IntelHex::NoChecksumWord;
+const QString kNoChecksumWord =
+    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
 
 // The box of a file refused before anything went out: the file's fault, and
 // that the radio heard nothing; no advice to switch it off.
@@ -130,7 +131,7 @@ void TestMcuLoader::badFileSendsNothing_data()
     QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoChecksumWord << kNoChecksumWord;
     // A sound image followed by text that is never read: too large all the
     // same, as the download judges it.
-    const QString tooLarge = IntelHex::TooLarge;
+    const QString tooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");
     QTest::newRow("larger than 16 MB") << whole + QByteArray(16 * 1024 * 1024, '\n') << tooLarge << tooLarge;
 }
 
