@@ -90,6 +90,14 @@ bool LicenseViewClass::Event_Open()
 
     const About::Loaded loaded = About::loadDocument(path, TextArea1, ProgressWheel1);
     if (loaded != About::Loaded::Shown) {
+        // No box while a radio action runs: its modal loop would hold the
+        // action until closed. The refusal beeps; the view closes.
+        const Window1Class *main = Window1Class::instance();
+        if (main && main->RefusedWhileBusy()) {
+            if (self)
+                close();
+            return false;
+        }
         Modal::messageBox(this, QStringLiteral("ZP4 Utility"),
                           loaded == About::Loaded::TooLarge ? About::tooLargeMessage(name)
                                                             : QStringLiteral("ERROR: File not found! (%1)").arg(name),

@@ -1,6 +1,7 @@
 #include "about/UniHelpEngine.h"
 
 #include "app/App.h"
+#include "app/Window1.h"
 #include "link/Globals.h"
 #include "platform/HelpViewer.h"
 #include "platform/Modal.h"
@@ -20,6 +21,15 @@ int UHelpLeft = 0;
 } // namespace UniHelpGlobals
 
 namespace {
+
+// A modal box or dialog would hold a running radio action (a firmware load
+// between two blocks) until it is closed: while one runs, it is refused with
+// a beep.
+bool ModalRefused()
+{
+    const Window1Class *main = Window1Class::instance();
+    return main && main->RefusedWhileBusy();
+}
 
 // A picture installed beside the program, or the desktop style's own.
 QIcon pictureResource(const QString &name, QStyle::StandardPixmap fallback)
@@ -87,11 +97,14 @@ void UniHelpEngine::Run(const QString &page)
         UniHelpGlobals::UHelpHeight = r.height();
     };
     settings.runScript = [this](const QString &script) { RunScript(script); };
+    settings.refusesModal = ModalRefused;
 
     auto *window = new HelpViewer::HelpWindow(settings);
     QStringList errors;
     if (!window->prepare(&errors)) {
         delete window;
+        if (ModalRefused())
+            return;
         for (const QString &error : std::as_const(errors)) {
             Modal::beep();
             Modal::messageBox(nullptr, HelpTitle, error, QMessageBox::Warning);

@@ -2,15 +2,16 @@
 
 #include <QFile>
 
-void IntelHexReader::report(Report kind, const QString &text)
+void IntelHexReader::report(const QString &text)
 {
-    // Once is enough: the same fault found again (every further digit of a
-    // record cut off at the end of the file) is not a new one.
-    if (m_reported.contains(text))
+    // The first fault is the file's: what the reader meets after it (the
+    // digits a cut-off record lacks, the start of a record that is not
+    // there) follows from it and is not told.
+    if (!m_fIsReadOK)
         return;
-    m_reported.append(text);
+    m_fIsReadOK = false;
     if (m_reporter)
-        m_reporter(kind, text);
+        m_reporter(text);
 }
 
 void IntelHexReader::begin(const QByteArray &text)
@@ -22,7 +23,7 @@ void IntelHexReader::begin(const QByteArray &text)
     m_dwOffset = 0;
     m_dwAddress = 0;
     m_dataRecords = 0;
-    m_reported.clear();
+    m_inRecord = false;
     m_given.reset();
 }
 
@@ -30,8 +31,7 @@ QString IntelHexReader::ReadChar()
 {
     for (;;) {
         if (m_pos >= m_text.size()) {
-            report(Report::StatusLine, EndFileNotFound);
-            m_fIsReadOK = false;
+            report(m_inRecord ? QString(CutInsideRecord) : QString(EndFileNotFound));
             return QString();
         }
         const char byte = m_text.at(m_pos++);
@@ -52,8 +52,7 @@ quint8 IntelHexReader::NibbleToBin(const QString &character)
         if (code >= 'A' && code <= 'F')
             return quint8(code - 'A' + 10);
     }
-    report(Report::MessageBox, BadCharacter);
-    m_fIsReadOK = false;
+    report(BadCharacter);
     return 0;
 }
 
@@ -78,10 +77,10 @@ bool IntelHexReader::ReadNext()
         if (!m_fIsReadOK)
             return false;
         if (ReadChar() != QLatin1String(":")) {
-            report(Report::StatusLine, StartNotFound);
-            m_fIsReadOK = false;
+            report(StartNotFound);
             return false;
         }
+        m_inRecord = true;
         m_wCheckSum = 0;
         m_bcb = ReadByte();
         const quint16 address = ReadWord();
@@ -103,23 +102,21 @@ bool IntelHexReader::ReadNext()
                 m_image->set(quint32(where), byte);
         }
         m_abData[m_bcb] = ReadByte();
+        m_inRecord = false;
         // A record that failed on the way (a bad digit, the end of the file)
         // has been reported: its sum and type say nothing more.
         if (!m_fIsReadOK)
             return false;
         if (m_wCheckSum % 256 != 0) {
-            report(Report::StatusLine, ChecksumFailed);
-            m_fIsReadOK = false;
+            report(ChecksumFailed);
             return false;
         }
         switch (type) {
         case 0:
             m_dwAddress = quint32(first);
             ++m_dataRecords;
-            if (outside) {
-                report(Report::StatusLine, DataAboveImage);
-                m_fIsReadOK = false;
-            }
+            if (outside)
+                report(DataAboveImage);
             break;
         case 1:
             m_fIsEndOfFile = true;
@@ -134,8 +131,7 @@ bool IntelHexReader::ReadNext()
         case 5:
             break;
         default:
-            report(Report::StatusLine, UnknownRecordType);
-            m_fIsReadOK = false;
+            report(UnknownRecordType);
             break;
         }
         if (!m_fIsReadOK || m_fIsEndOfFile || type == 0)
@@ -145,14 +141,13 @@ bool IntelHexReader::ReadNext()
 
 namespace IntelHex {
 
-bool Verify(const QByteArray &text, McuImage *image, QStringList *messages)
+namespace {
+
+// Reads the text with reader up to an error or its end-of-file record: a
+// file that stops after a data record is cut off, not complete.
+bool ReadWhole(IntelHexReader &reader, const QByteArray &text)
 {
-    IntelHexReader reader(image);
-    if (messages)
-        reader.setReporter([messages](IntelHexReader::Report, const QString &line) { messages->append(line); });
     reader.begin(text);
-    // Until an error or the end-of-file record: a file that stops after a
-    // data record is cut off, not complete.
     bool result = true;
     do {
         result = reader.ReadNext();
@@ -160,24 +155,59 @@ bool Verify(const QByteArray &text, McuImage *image, QStringList *messages)
     return result;
 }
 
-bool ReadFile(const QString &path, McuImage *image, QString *error)
+} // namespace
+
+bool Verify(const QByteArray &text, McuImage *image, QStringList *messages)
 {
+    IntelHexReader reader(image);
+    if (messages)
+        reader.setReporter([messages](const QString &line) { messages->append(line); });
+    return ReadWhole(reader, text);
+}
+
+bool CheckFirmware(IntelHexReader &reader, const QByteArray &text)
+{
+    if (!ReadWhole(reader, text))
+        return false;
+    if (!(reader.gave(BootBlock::FirstAddress) && reader.gave(BootBlock::FirstAddress + 1))) {
+        if (const IntelHexReader::Reporter &tell = reader.reporter())
+            tell(NoChecksumWord);
+        return false;
+    }
+    return true;
+}
+
+bool CheckFirmwareFile(IntelHexReader &reader, const QString &path)
+{
+    const auto tell = [&reader](const QString &text) {
+        if (const IntelHexReader::Reporter &reporter = reader.reporter())
+            reporter(text);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        tell(Unreadable);
         return false;
     }
-    // A 64 KiB image written as HEX text is a few hundred kilobytes.
-    constexpr qint64 kLargestFile = 16 * 1024 * 1024;
-    if (file.size() > kLargestFile) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is too large to be an MCU firmware file").arg(path);
+    if (file.size() > LargestFirmwareFile) {
+        tell(TooLarge);
         return false;
     }
-    const QByteArray text = file.readAll();
+    // Read one byte past the bound: a file that grows while it is read is
+    // judged by what was read.
+    const QByteArray text = file.read(LargestFirmwareFile + 1);
+    if (text.size() > LargestFirmwareFile) {
+        tell(TooLarge);
+        return false;
+    }
+    return CheckFirmware(reader, text);
+}
+
+bool ReadFile(const QString &path, McuImage *image, QString *error)
+{
     QStringList messages;
-    const bool ok = Verify(text, image, &messages);
+    IntelHexReader reader(image);
+    reader.setReporter([&messages](const QString &line) { messages.append(line); });
+    const bool ok = CheckFirmwareFile(reader, path);
     if (!ok && error)
         *error = messages.isEmpty() ? QStringLiteral("Intel Hex file is not valid") : messages.join(QLatin1Char('\n'));
     return ok;

@@ -10,13 +10,16 @@
 //    read;
 //  - every data record is copied into the image, whatever its length; data
 //    above 0xFFFF have no place in the 64 KiB image and refuse the file;
-//  - a file is reported by its first fault: each finding reaches the user
-//    once, and a record that already failed is not tested further (a file
-//    cut off inside a record tells so once, not once for every digit it
-//    lacks).
+//  - a file is reported by its first fault only: once a fault is found the
+//    reader stops and tells nothing more (a file cut off inside a record
+//    says so, not that the digits it lacks are bad characters).
 //
-// The reader only reads bytes and reports through a callback; the loader
-// turns the reports into status lines and message boxes.
+// On top of the reader stands the one rule for a firmware file
+// (IntelHex::CheckFirmware): the download keeps a file from the server, and
+// the loader sends a file to the radio, only when it holds.
+//
+// The reader only reads bytes and reports through a callback; the loader and
+// the downloads turn the findings into status lines and message boxes.
 #include "firmware/McuImage.h"
 
 #include <QByteArray>
@@ -30,28 +33,28 @@
 
 class IntelHexReader {
 public:
-    // How a finding reaches the user: a status line, or a message box.
-    enum class Report { StatusLine, MessageBox };
-    using Reporter = std::function<void(Report kind, const QString &text)>;
+    // Each finding of the reader, as it reads.
+    using Reporter = std::function<void(const QString &text)>;
 
-    // The texts the reader reports.
-    static constexpr QLatin1String EndFileNotFound{"End File record was not found"};         // status line
-    static constexpr QLatin1String StartNotFound{"Expected start character \":\" not found"}; // status line
-    static constexpr QLatin1String ChecksumFailed{"Intel Hex checksum verification failed"}; // status line
-    static constexpr QLatin1String UnknownRecordType{
-        "Intel Hex file contains an unrecognized record type"};                              // status line
+    // The texts the reader reports: the file's fault, in words for the user.
+    static constexpr QLatin1String EndFileNotFound{"End File record was not found"};
+    static constexpr QLatin1String CutInsideRecord{"Intel Hex file ends in the middle of a record"};
+    static constexpr QLatin1String StartNotFound{"Expected start character \":\" not found"};
+    static constexpr QLatin1String ChecksumFailed{"Intel Hex checksum verification failed"};
+    static constexpr QLatin1String UnknownRecordType{"Intel Hex file contains an unrecognized record type"};
     static constexpr QLatin1String DataAboveImage{
-        "Intel Hex file contains data above the MCU memory (address FFFF)"};                 // status line
-    static constexpr QLatin1String BadCharacter{"ERROR: Bad character in BIN file"};        // message box
+        "Intel Hex file contains data above the MCU memory (address FFFF)"};
+    static constexpr QLatin1String BadCharacter{"ERROR: Bad character in BIN file"};
 
     // image: where the data records go (may be null: nothing is stored).
     explicit IntelHexReader(McuImage *image = nullptr) : m_image(image) {}
 
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
+    const Reporter &reporter() const { return m_reporter; }
     void setImage(McuImage *image) { m_image = image; }
 
     // Starts reading text from its first byte: read-OK set, end-of-file
-    // cleared, offset and address 0.
+    // cleared, offset and address 0, nothing given yet.
     void begin(const QByteArray &text);
     // Whether bytes are left to read.
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -85,25 +88,47 @@ public:
     bool gave(quint32 address) const { return address < McuImage::Size && m_given.test(address); }
 
 private:
-    void report(Report kind, const QString &text);
+    void report(const QString &text);
 
     McuImage *m_image;
     Reporter m_reporter;
     QByteArray m_text;
     qsizetype m_pos = 0;
-    QStringList m_reported;              // findings told since begin()
+    bool m_inRecord = false;             // between a record's ":" and its checksum
     std::bitset<McuImage::Size> m_given; // addresses the data records gave
 };
 
 namespace IntelHex {
 
-// Reads a whole firmware text up to its end-of-file record; true when it is
+// Reads a whole Intel HEX text up to its end-of-file record; true when it is
 // sound. Data records go into image when it is not null (the image is not
-// cleared first). Each finding is appended to messages when given.
+// cleared first). The finding is appended to messages when given.
 bool Verify(const QByteArray &text, McuImage *image, QStringList *messages = nullptr);
 
-// The same for a file: false with a reason in *error (the reader's findings,
-// one per line, or why the file could not be read).
+// ---- the rule for a firmware file ----
+// A firmware file is sound when it is no larger than LargestFirmwareFile,
+// reads as sound Intel HEX up to its end-of-file record, and gives the bytes
+// at 0x0800 and 0x0801, where the MCU image checksum word belongs (without
+// it the end block cannot balance the image, and the boot loader would
+// refuse the load only after the radio has left its firmware).
+
+// A 64 KiB image written as HEX text is a few hundred kilobytes.
+constexpr qint64 LargestFirmwareFile = 16 * 1024 * 1024;
+
+inline constexpr QLatin1String NoChecksumWord{
+    "Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs"};
+inline constexpr QLatin1String TooLarge{"Intel Hex file is too large to be MCU firmware (over 16 MB)"};
+inline constexpr QLatin1String Unreadable{"Intel Hex file cannot be read"};
+
+// Reads text with reader (its image, reporter and m_loading as they are set)
+// and applies the rule; the fault, if any, goes to the reader's reporter.
+bool CheckFirmware(IntelHexReader &reader, const QByteArray &text);
+// The same for a file: a file too large or unreadable is reported through
+// the reader's reporter too, and is not read.
+bool CheckFirmwareFile(IntelHexReader &reader, const QString &path);
+
+// The rule for a file, for the downloads: false with the fault in *error.
+// Data go into image when it is not null.
 bool ReadFile(const QString &path, McuImage *image, QString *error = nullptr);
 
 } // namespace IntelHex

@@ -11,7 +11,6 @@
 #include "platform/Modal.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QProgressBar>
 
 #include <cmath>
@@ -46,15 +45,14 @@ constexpr quint8 kFillByte = 0xAA;
 // the progress log a few at a time: the log never holds up the next block.
 constexpr qint64 kTraceFlushMs = 500;
 
-// Why the last validation refused a file that reads as sound Intel HEX.
-const QString kNoChecksumWord =
-    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
-
+// Whether the radio may be waiting in its boot loader for firmware: "LD;"
+// went out and the radio was last seen in its boot loader or has not
+// answered since, and no end block was acknowledged.
 bool g_leftInBootLoader = false;
 Timing g_timing;
 QStringList g_pendingTrace;
 qint64 g_lastTraceFlushMs = 0;
-QString g_refusal;
+QString g_refusal; // the fault the last validation found in its file
 
 DataIO *Link() { return Window1()->DataIO1; }
 
@@ -111,13 +109,12 @@ QString RevisionOfFile(const QString &fileName)
     return RevisionText(FirmwareFiles::RevisionNumber(FirmwareFiles::RevisionTextOf(FirmwareFiles::Prefix(), fileName)));
 }
 
-// What the HEX reader finds goes to a box or to the activity log, as it asks.
-void ReportReading(IntelHexReader::Report kind, const QString &text)
+// The fault the HEX reader finds goes to the activity log; the box at the
+// end of the load names it.
+void ReportReading(const QString &text)
 {
-    if (kind == IntelHexReader::Report::MessageBox)
-        Box(text);
-    else
-        Status(text);
+    g_refusal = text;
+    Status(text);
 }
 
 QString Quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
@@ -156,33 +153,15 @@ quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count) { return BootBloc
 
 // ---- the reader ----
 
+// The rule the downloads keep files by: the loader sends no file that the
+// download would have refused.
 bool Verify(const QString &path)
 {
     g_refusal.clear();
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
     m_reader.setImage(&m_firmwareBuffer);
     m_reader.m_loading = m_loading;
     m_reader.setReporter(ReportReading);
-    m_reader.begin(file.readAll());
-    file.close();
-    // Up to the end-of-file record: a file that stops after a data record
-    // was cut off.
-    bool result = true;
-    do {
-        result = m_reader.ReadNext();
-    } while (result && !m_reader.m_fIsEndOfFile);
-    // The image checksum word is the file's to give: without it the end
-    // block cannot balance the image, and the boot loader would refuse the
-    // load only after the radio has left its firmware.
-    if (result
-        && !(m_reader.gave(BootBlock::FirstAddress) && m_reader.gave(BootBlock::FirstAddress + 1))) {
-        g_refusal = kNoChecksumWord;
-        Status(g_refusal);
-        result = false;
-    }
-    return result;
+    return IntelHex::CheckFirmwareFile(m_reader, path);
 }
 
 bool ValidateIntelHex(const QString &fileName)
@@ -218,6 +197,7 @@ bool EnterDownloadMode()
     for (int attempt = 0; attempt < kIdentifyAttempts && !Events::quitting(); ++attempt) {
         io->Write(QByteArrayLiteral("I;"));
         const qint64 start = Clock::ticks();
+        const qsizetype before = tcResponse.size();
         do {
             Events::doEvents(kPollMs);
             tcResponse += QString::fromUtf8(io->ReadAll());
@@ -226,8 +206,13 @@ bool EnterDownloadMode()
             Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
             break;
         }
-        if (tcResponse.contains(QLatin1String("ZP4")))
+        if (tcResponse.contains(QLatin1String("ZP4"))) {
             Globals::m_FirmwareStatus = QStringLiteral("Main");
+            // This answer came from its main firmware: the radio does not
+            // wait in its boot loader (yet).
+            if (tcResponse.indexOf(QLatin1String("ZP4"), qMax<qsizetype>(before - 2, 0)) >= 0)
+                g_leftInBootLoader = false;
+        }
     }
     if (!Globals::FirmwareStatusIs("BootLoader")) {
         Box(QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
@@ -360,6 +345,19 @@ namespace {
 const QString kWaitsInBootLoader = QStringLiteral(
     "The ZP4 is waiting in its boot loader for new firmware. Press \"Send Firmware to ZP4\" to send the firmware "
     "again. If the load does not start, switch the ZP4 off and back on first, then send the firmware again.");
+
+// The box of a file the load refused: its fault, and that the radio heard
+// nothing.
+QString RefusedFileText(const QString &fileName, QString fault)
+{
+    if (fault.startsWith(QLatin1String("ERROR: ")))
+        fault = fault.mid(7);
+    if (fault.isEmpty())
+        fault = QStringLiteral("it is not a sound Intel HEX file");
+    return QStringLiteral("MCU programming failed.\n\nThe firmware file ") + Quoted(fileName)
+           + QStringLiteral(" cannot be used: ") + fault
+           + QStringLiteral(".\n\nNothing was sent to the ZP4. Verify file source and revision.");
+}
 
 void ProgressBar(int maximum, int value = -1)
 {
@@ -543,13 +541,17 @@ bool Load()
         result = Load2(fileName);
     }
     if (!result) {
-        QString text = QStringLiteral("MCU programming failed.\n\nVerify file source and revision.Turn the ZP4 off and "
-                                      "back on, then re-try the firmware load.");
-        if (!valid && !g_refusal.isEmpty())
-            text += QStringLiteral("\n\n") + g_refusal + QStringLiteral(". Nothing was sent to the ZP4.");
-        if (g_leftInBootLoader)
-            text += QStringLiteral("\n\n") + kWaitsInBootLoader;
-        Box(text);
+        if (!valid) {
+            // Refused before a byte went out: the radio runs its firmware as
+            // before and needs nothing done to it.
+            Box(RefusedFileText(fileName, g_refusal));
+        } else {
+            QString text = QStringLiteral("MCU programming failed.\n\nVerify file source and revision.Turn the ZP4 off "
+                                          "and back on, then re-try the firmware load.");
+            if (g_leftInBootLoader)
+                text += QStringLiteral("\n\n") + kWaitsInBootLoader;
+            Box(text);
+        }
     }
     return result;
 }

@@ -36,8 +36,9 @@ bool Load();
 bool Load2(const QString &fileName);
 
 // --- the reader ---
-// The whole-file pass over path (true when sound); stores data into the image
-// unless m_loading.
+// The whole-file pass over path by the rule the downloads keep files by
+// (IntelHex::CheckFirmwareFile; true when it holds); stores data into the
+// image unless m_loading. The fault goes to the activity log.
 bool Verify(const QString &path);
 // Verify of the file in the firmware folder, with its log and status lines.
 bool ValidateIntelHex(const QString &fileName);
@@ -55,7 +56,8 @@ bool SynchronizeCommon(quint8 fill, quint32 count, quint32 &sent, QString &respo
 quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count);
 
 // Whether the last load left the radio waiting for firmware in its boot
-// loader: "LD;" went out (or the boot loader answered) and the end block was
+// loader: "LD;" went out (or the boot loader answered), the radio was last
+// seen in its boot loader or has not answered since, and the end block was
 // not acknowledged.
 bool leftInBootLoader();
 

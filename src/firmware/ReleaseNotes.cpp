@@ -13,7 +13,14 @@ bool Window1Class::ShowReleaseNotes()
     const QString name = FirmwareFiles::NotesFileName();
     const QFileInfo notes(FirmwareFiles::FileInFolder(Globals::m_FolderPath, name));
     if (Globals::m_FolderPath.isEmpty() || !notes.isFile()) {
-        Modal::messageBox(this, QString(), QStringLiteral("ERROR: File not found! (%1)").arg(name));
+        const QString missing = QStringLiteral("ERROR: File not found! (%1)").arg(name);
+        // A box would hold a running radio action (a firmware load stops
+        // between two blocks) until it is closed: the log says it instead.
+        if (RefusedWhileBusy()) {
+            Globals::SetStatusText(missing, false);
+            return false;
+        }
+        Modal::messageBox(this, QString(), missing);
         return false;
     }
     // Handed to the desktop's opener as one file argument, never through a

@@ -230,6 +230,10 @@ void CommandMacroWinClass::PushButton1_Action()
 void CommandMacroWinClass::PushButton2_Action()
 {
     if (HasChanges()) {
+        // The question is a modal box, which would hold a running radio
+        // action until it is answered: the editor stays open, edits kept.
+        if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy(this))
+            return;
         QPointer<CommandMacroWinClass> self(this);
         MessageChoice()->ShowModal();
         if (!self)

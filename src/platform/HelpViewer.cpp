@@ -655,6 +655,8 @@ void HelpWindow::print()
 {
     if (!m_settings.showPrintButton)
         return;
+    if (m_settings.refusesModal && m_settings.refusesModal())
+        return;
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print Help Page"));

@@ -110,6 +110,9 @@ struct Settings {
     QRect storedGeometry;
     std::function<void(const QRect &)> storeGeometry;   // called on deactivate and close
     std::function<void(const QString &)> runScript;     // "UHScript:" entries
+    // Asked before a modal dialog (Print) opens: true, after its own beep,
+    // when none may open now (a modal loop would hold a running radio action).
+    std::function<bool()> refusesModal;
 };
 
 class HelpBrowser;

@@ -3,6 +3,7 @@
 
 #include "about/BusyWheel.h"
 #include "about/LicenseView.h"
+#include "app/Window1.h"
 #include "support/HangGuard.h"
 
 #include <QPushButton>
@@ -112,6 +113,31 @@ private slots:
         QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
     }
 
+    // While a radio action runs (a firmware load sends its blocks) a box's
+    // modal loop would hold the action: the missing licence is refused with
+    // a beep and no box, and no viewer stays open.
+    void noBoxWhileARadioActionRuns()
+    {
+        HelpFolder help({QStringLiteral("uhtoc.xml")});
+        Globals::appHelpFolder = help.path;
+        Globals::fileToDisplay = QStringLiteral("License.rtf");
+        TestHooks::Recorder &rec = installHooks();
+        Window1Class *main = Window1();
+        {
+            const Window1Class::OperationScope action(main);
+            QCOMPARE(LicenseView(), nullptr);
+            QVERIFY(rec.boxes.isEmpty());
+            QCOMPARE(rec.beeps, 1);
+            flushDeletes();
+            QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
+        }
+        // Once it has ended, the box says what is missing.
+        QCOMPARE(LicenseView(), nullptr);
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes.first().endsWith(QStringLiteral("ERROR: File not found! (License.rtf)")));
+        delete Window1Class::instance();
+    }
+
     void licenceThatIsAFolder()
     {
         HelpFolder help(QStringList{QStringLiteral("<none>")});
@@ -125,8 +151,9 @@ private slots:
     }
 
     // A licence file made to freeze the layout: a huge font and one word of
-    // 16 KB. The viewer shows it, and stays responsive.
-    void hostileLicenceShowsQuickly()
+    // 16 KB. The viewer shows all of it, without a box, and still answers
+    // its keys afterwards (Esc closes it).
+    void hostileLicenceIsShownAndAnswersKeys()
     {
         HelpFolder help(QStringList{QStringLiteral("<none>")});
         help.write(QStringLiteral("License.rtf"), "{\\rtf1 \\fs800 " + QByteArray(16 * 1024, 'W') + "}");
@@ -149,8 +176,9 @@ private slots:
         QVERIFY(openWindowsOf<LicenseViewClass>().isEmpty());
     }
 
-    // A text longer, or taller, than the viewer lays out in well under a
-    // second is refused with its message.
+    // A text beyond the reader's bounds (too much text, or a layout that
+    // could stand too tall) is refused with its message, and no viewer stays
+    // open.
     void licenceTooLargeIsRefused_data()
     {
         QTest::addColumn<QByteArray>("rtf");

@@ -61,7 +61,7 @@ QString WriteFakeCurl(const QString &folder)
                        "printf '< 150 Opening BINARY mode data connection for zp4fw0108.hex (13 bytes).\\n' >&2\n"
                        "printf '\\r######################################## 100.0%%\\n' >&2\n"
                        "printf '> NOTE has # inside\\n' >&2\n"
-                       "printf ':00000001FF\\n' > \"$out\"\n"
+                       "printf ':10080000000102030405060708090A0B0C0D0E0F70\\n:00000001FF\\n' > \"$out\"\n"
                        "printf 'last line without end' >&2\n"
                        "exit 0\n");
 }

@@ -3,11 +3,18 @@
 // whole path, the link kept for the load, the refusals and the folder check.
 #include "FirmwareRig.h"
 
+#include "about/LicenseView.h"
+#include "about/UniHelpEngine.h"
+#include "app/App.h"
 #include "link/CommandExchange.h"
+#include "macros/CommandMacroWin.h"
+#include "platform/HelpViewer.h"
+#include "support/WhenHolds.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace FirmwareTest;
 
@@ -19,6 +26,7 @@ private slots:
     void fullLoadFromTheButton_data();
     void fullLoadFromTheButton();
     void refusedWhileAnotherActionRuns();
+    void noBoxHoldsALoad();
     void emptyFolder();
     void newFilesTimer();
     void newFilesTimerLoadsAt9600();
@@ -51,24 +59,19 @@ void TestFirmwareLoad::fullLoadFromTheButton()
     int beepsBefore = 0;
     bool checkResult = true;
     QByteArray exchangeReply = "unset";
-    QTimer watcher;
-    watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (tried || rig.bootLoader->acceptedBlocks() < 20)
-            return;
-        tried = true;
-        beepsBefore = rig.rec->beeps;
-        rig.window->SendZP4Button_Action();
-        checkResult = rig.window->CheckZP4Revisions();
-        exchangeReply = SaveRestoreZP4Config::SendCommandGetResponse(QByteArrayLiteral("RV;"));
-        rig.window->Serial1_DataAvailable();
-    });
-    watcher.start();
+    const WhenHolds user([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
+                         [&] {
+                             tried = true;
+                             beepsBefore = rig.rec->beeps;
+                             rig.window->SendZP4Button_Action();
+                             checkResult = rig.window->CheckZP4Revisions();
+                             exchangeReply = SaveRestoreZP4Config::SendCommandGetResponse(QByteArrayLiteral("RV;"));
+                             rig.window->Serial1_DataAvailable();
+                         });
 
     rig.window->SendZP4Button_Action();
     QVERIFY(!rig.window->SendZP4Button->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().contains(QStringLiteral("Ready")), 60000);
-    watcher.stop();
 
     // The wire: "LD;", identification, "D", the blocks in address order, the
     // end block, then the main firmware answers again.
@@ -131,6 +134,61 @@ void TestFirmwareLoad::refusedWhileAnotherActionRuns()
     QTest::qWait(50);
     QVERIFY(rig.radio->rawReceived().isEmpty());
     QVERIFY(!rig.logLines().contains(QStringLiteral("Ready")));
+}
+
+// While the blocks go out, the owner asks for what would open a modal box or
+// dialog: the release notes (none in the folder), Cancel in the memory list
+// editor with an unsaved edit, Print in the help viewer, the licence (none
+// in the help folder). A modal loop would hold the load between two blocks
+// until it is closed; each command beeps and opens nothing, and the load
+// goes on to its end.
+void TestFirmwareLoad::noBoxHoldsALoad()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.window->SendZP4Button->setEnabled(true);
+    QTemporaryDir helpFolder;
+    QVERIFY(QFile::copy(ZP4App::HelpFolder() + QStringLiteral("/uhtoc.xml"), helpFolder.filePath("uhtoc.xml")));
+    QVERIFY(QFile::copy(ZP4App::HelpFolder() + QStringLiteral("/uhindex.xml"), helpFolder.filePath("uhindex.xml")));
+    Globals::appHelpFolder = helpFolder.path(); // no licence in it
+    UniHelpEngine help;
+    help.Run(help.HomePage);
+    QCOMPARE(HelpViewer::openWindows().size(), 1);
+    HelpViewer::HelpWindow *viewer = HelpViewer::openWindows().first();
+    rig.window->EditCWTerminalMemories_Action();
+    QPointer<CommandMacroWinClass> editor = CommandMacroWin();
+    editor->MacroField[0]->setText(QStringLiteral("an edit not yet saved"));
+    QVERIFY(rig.boxTexts().isEmpty());
+    Modal::history().clear();
+
+    int beepsBefore = 0;
+    const WhenHolds owner([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
+                          [&] {
+                              beepsBefore = rig.rec->beeps;
+                              rig.window->HelpReleaseNotes()->trigger();
+                              editor->PushButton2->click();
+                              viewer->printAction()->trigger();
+                              Globals::fileToDisplay = QStringLiteral("License.rtf");
+                              LicenseView();
+                          });
+    rig.window->SendZP4Button_Action();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().contains(QStringLiteral("Ready")), 60000);
+
+    QVERIFY(owner.done());
+    QCOMPARE(rig.rec->beeps - beepsBefore, 4);
+    QCOMPARE(rig.boxTexts(), QStringList());
+    QCOMPARE(Modal::history().filter(QStringLiteral("exec:")), QStringList());
+    QVERIFY(rig.logLines().contains(QStringLiteral("ERROR: File not found! (zp4fwnotes.rtf)")));
+    // The editor is still open with its edit, for the owner to decide later.
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->MacroField[0]->text(), QStringLiteral("an edit not yet saved"));
+
+    QVERIFY(rig.bootLoader->endAccepted());
+    QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
+    QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load is complete")));
+    editor->close();
+    HelpViewer::closeAll();
 }
 
 void TestFirmwareLoad::emptyFolder()
@@ -197,20 +255,17 @@ void TestFirmwareLoad::newFilesTimerSwitchesTo9600()
     rig.writeFirmware();
     rig.radio->setReply("OM;", "OMABCDEFGHIJKL1;"); // a ZP4
     rig.window->newMCUavailable = true;
-    bool switched = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        ProgressWinClass *progress = ProgressWinClass::openWindow();
-        if (switched || !progress || !progress->ActivityLog->toPlainText().contains(QStringLiteral("RS232 speed")))
-            return;
-        switched = true;
-        Globals::m_dwBaudRate = 19200;
-        rig.window->Serial1->setBaudRate(19200);
-    });
-    watcher.start(0);
+    const WhenHolds switched(
+        [] {
+            ProgressWinClass *progress = ProgressWinClass::openWindow();
+            return progress && progress->ActivityLog->toPlainText().contains(QStringLiteral("RS232 speed"));
+        },
+        [&rig] {
+            Globals::m_dwBaudRate = 19200;
+            rig.window->Serial1->setBaudRate(19200);
+        });
     rig.window->SendNewTimer_Action();
-    watcher.stop();
-    QVERIFY(switched);
+    QVERIFY(switched.done());
     const QStringList commands = rig.commands();
     QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^BR"))), QStringList{QStringLiteral("BR1;")});
     const qsizetype speed = commands.indexOf(QStringLiteral("BR1;"));

@@ -1,14 +1,17 @@
 // The firmware load against a test radio whose bytes cross the line at 9600
 // baud (about 1.04 ms each, 71 ms per block): resynchronisation after bytes
 // lost on the line, and one full load through the button while the user
-// presses every control that would change the link or the firmware folder.
+// presses every control that would change the link or the firmware folder,
+// and asks for release notes that are not there.
 // These measure real waits on the wire and run alone.
 #include "FirmwareRig.h"
 
 #include "connection/PortSelection.h"
 #include "firmware/Download.h"
 #include "support/LoopbackPort.h"
+#include "support/WhenHolds.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -91,44 +94,43 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     Globals::m_PortNum = ClosedLoopbackPort();
 
     // In the middle of the blocks, every control that would change the link
-    // or the folder is pressed once: each beeps and changes nothing.
+    // or the folder is pressed once, and the release notes are asked for
+    // (there are none in the folder, and a box would hold the load until it
+    // is closed): each beeps and changes nothing.
     int presses = 0;
     int beepsBefore = 0;
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (presses > 0 || rig.bootLoader->acceptedBlocks() < 20)
-            return;
-        beepsBefore = rig.rec->beeps;
-        const auto press = [&presses](const std::function<void()> &action) {
-            ++presses;
-            action();
-        };
-        press([&] { w->SerialPortMenu->setCurrentIndex(1); });
-        press([&] { w->RefreshPortButton->click(); });
-        press([&] { w->PortField->setText(other.slavePath()); });
-        press([&] { w->PortCheck->click(); });
-        press([&] { w->NetworkCB->click(); });
-        press([&] { w->TestCommunicationsButton->click(); });
-        press([&] {
-            w->FolderPath->setText(elsewhere.path());
-            QTest::keyClick(w->FolderPath, Qt::Key_Return);
-        });
-        press([&] { w->DefaultButton->click(); });
-        press([&] { w->BrowseButton->click(); });
-        press([&] { w->GetRevButton->click(); });
-        press([&] { w->CopyNewFilesButton->click(); });
-    });
-    user.start();
+    const WhenHolds user([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
+                         [&] {
+                             beepsBefore = rig.rec->beeps;
+                             const auto press = [&presses](const std::function<void()> &action) {
+                                 ++presses;
+                                 action();
+                             };
+                             press([&] { w->SerialPortMenu->setCurrentIndex(1); });
+                             press([&] { w->RefreshPortButton->click(); });
+                             press([&] { w->PortField->setText(other.slavePath()); });
+                             press([&] { w->PortCheck->click(); });
+                             press([&] { w->NetworkCB->click(); });
+                             press([&] { w->TestCommunicationsButton->click(); });
+                             press([&] {
+                                 w->FolderPath->setText(elsewhere.path());
+                                 QTest::keyClick(w->FolderPath, Qt::Key_Return);
+                             });
+                             press([&] { w->DefaultButton->click(); });
+                             press([&] { w->BrowseButton->click(); });
+                             press([&] { w->GetRevButton->click(); });
+                             press([&] { w->CopyNewFilesButton->click(); });
+                             press([&] { w->HelpReleaseNotes()->trigger(); });
+                         });
 
     w->SendZP4Button->setEnabled(true);
     w->SendZP4Button_Action();
     QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().contains(QStringLiteral("Ready")), 180000);
-    user.stop();
     PortSelection::SetCatalogueForTests(nullptr);
 
     // Every press was refused with a beep, and nothing changed under the load.
-    QCOMPARE(presses, 11);
+    QVERIFY(user.done());
+    QCOMPARE(presses, 12);
     QCOMPARE(rig.rec->beeps - beepsBefore, presses);
     QCOMPARE(w->SerialPortMenu->currentIndex(), 0);
     QCOMPARE(w->SerialPortMenu->count(), 2);
@@ -151,6 +153,7 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     QCOMPARE(rig.window->MCUinstalledText->text(), QStringLiteral("01.08"));
     QVERIFY(rig.boxTexts().isEmpty());
     QVERIFY(!rig.log().contains(QStringLiteral("failed")));
+    QVERIFY(rig.logLines().contains(QStringLiteral("ERROR: File not found! (zp4fwnotes.rtf)")));
 
     // The block phase runs at the line's pace: 993 blocks of 69 byte times.
     const MCULoader::Timing &timing = MCULoader::lastTiming();

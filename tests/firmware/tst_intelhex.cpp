@@ -10,6 +10,10 @@
 namespace {
 
 const QString kEnd = IntelHexReader::EndFileNotFound;
+const QString kCut = QStringLiteral("Intel Hex file ends in the middle of a record");
+const QString kNoWord =
+    QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+const QString kTooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");
 const QString kStart = IntelHexReader::StartNotFound;
 const QString kSum = IntelHexReader::ChecksumFailed;
 const QString kType = IntelHexReader::UnknownRecordType;
@@ -43,6 +47,9 @@ private slots:
     void downloadPassStoresNothing();
     void readNextStopsAtEachDataRecord();
     void readFile();
+    void firmwareRule_data();
+    void firmwareRule();
+    void loaderAndDownloadShareTheRule();
     void blockChecksum_data();
     void blockChecksum();
     void planCoversTheImageInOrder();
@@ -59,7 +66,7 @@ void TestIntelHex::verify_data()
 
     const QByteArray eof = ":00000001FF";
     QTest::newRow("only end of file") << eof << true << QStringList();
-    QTest::newRow("empty file") << QByteArray() << false << QStringList{kEnd, kStart};
+    QTest::newRow("empty file") << QByteArray() << false << QStringList{kEnd};
     QTest::newRow("data then end") << kData + "\r\n" + eof + "\r\n" << true << QStringList();
     QTest::newRow("lower-case digits") << kData.toLower() + "\n" + eof << true << QStringList();
     QTest::newRow("line breaks inside a record")
@@ -72,8 +79,8 @@ void TestIntelHex::verify_data()
         << QStringList();
     QTest::newRow("blank between records") << kData + "\r\n " + eof << false << QStringList{kStart};
     // A file cut off after a data record is not complete, line end or not.
-    QTest::newRow("cut off, no line end") << kData << false << QStringList{kEnd, kStart};
-    QTest::newRow("cut off, line end") << kData + "\r\n" << false << QStringList{kEnd, kStart};
+    QTest::newRow("cut off, no line end") << kData << false << QStringList{kEnd};
+    QTest::newRow("cut off, line end") << kData + "\r\n" << false << QStringList{kEnd};
     QTest::newRow("text after the end is not read") << eof + "\r\nnot hex at all\x01" << true << QStringList();
     QTest::newRow("data above FFFF")
         << QByteArray(":020000040001F9\r\n") + kData + "\r\n" + eof << false << QStringList{kAbove};
@@ -93,8 +100,9 @@ void TestIntelHex::verify()
     QCOMPARE(got, messages);
 }
 
-// A record that goes wrong on the way is reported once, by its first fault,
-// however many of its digits are still to come.
+// A file is reported by its first fault only, however many of a record's
+// digits are still to come: a file cut off inside a record says so (its
+// missing digits are no bad characters).
 void TestIntelHex::firstFaultOnly_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -106,10 +114,13 @@ void TestIntelHex::firstFaultOnly_data()
         << QByteArray(":10010000000102 030405 060708090A0B0C0D0E0F77\r\n") + eof << QStringList{kBad};
     // An interrupted download: the file stops in the middle of a record, 32
     // digits short.
-    QTest::newRow("cut off inside a record") << QByteArray(":100100000001020304050607") << QStringList{kEnd, kBad};
+    QTest::newRow("cut off inside a record") << QByteArray(":100100000001020304050607") << QStringList{kCut};
     QTest::newRow("cut off inside a later record")
-        << kData + "\r\n" + HexText::Record(0, 0x0110, QByteArray(16, 'x')).left(20) << QStringList{kEnd, kBad};
-    QTest::newRow("cut off after the colon") << kData + "\r\n:" << QStringList{kEnd, kBad};
+        << kData + "\r\n" + HexText::Record(0, 0x0110, QByteArray(16, 'x')).left(20) << QStringList{kCut};
+    QTest::newRow("cut off after the colon") << kData + "\r\n:" << QStringList{kCut};
+    QTest::newRow("cut off before the checksum")
+        << QByteArray(":10010000000102030405060708090A0B0C0D0E0F") << QStringList{kCut};
+    QTest::newRow("bad character, then cut off") << QByteArray(":1001000G0001") << QStringList{kBad};
 }
 
 void TestIntelHex::firstFaultOnly()
@@ -232,7 +243,7 @@ void TestIntelHex::readFile()
     bad.write(kData + "\r\n");
     bad.close();
     QVERIFY(!IntelHex::ReadFile(bad.fileName(), &image, &error));
-    QCOMPARE(error, kEnd + '\n' + kStart);
+    QCOMPARE(error, kEnd);
 
     const McuImage firmware = HexText::FirmwareImage(5);
     QFile good(dir.filePath("good.hex"));
@@ -245,6 +256,64 @@ void TestIntelHex::readFile()
     QVERIFY(error.isEmpty());
     QVERIFY(image == firmware);
     QVERIFY(IntelHex::ReadFile(good.fileName(), nullptr)); // a check alone
+}
+
+// The one rule for a firmware file, as both downloads keep a file from the
+// server by it: sound Intel HEX up to its end record, at most 16 MB, and the
+// image checksum word at 0x0800 given by the file.
+void TestIntelHex::firmwareRule_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("fault"); // empty: kept
+    const McuImage firmware = HexText::FirmwareImage(8);
+    const QByteArray whole = HexText::FromImage(firmware);
+    QTest::newRow("whole image") << whole << QString();
+    QTest::newRow("only the checksum word")
+        << HexText::Record(0, 0x0800, QByteArray::fromHex("1234")) + HexText::EndOfFile() << QString();
+    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoWord;
+    QTest::newRow("only its high byte")
+        << HexText::Record(0, 0x0800, QByteArray::fromHex("12")) + HexText::FromImage(firmware, 0x0802)
+        << kNoWord;
+    QTest::newRow("data below and above only")
+        << HexText::FromImage(firmware, 0x0000, 0x0800) + HexText::FromImage(firmware, 0x0840)
+        << kNoWord;
+    QTest::newRow("no data at all") << HexText::EndOfFile() << kNoWord;
+    QTest::newRow("cut inside a record") << whole.left(whole.indexOf(":", 5000) + 30) << kCut;
+    QTest::newRow("exactly 16 MB")
+        << whole + QByteArray(16 * 1024 * 1024 - whole.size(), '\n') << QString();
+    QTest::newRow("16 MB and one byte") << whole + QByteArray(16 * 1024 * 1024 - whole.size() + 1, '\n') << kTooLarge;
+}
+
+void TestIntelHex::firmwareRule()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("zp4fw0109.hex"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QString error;
+    QCOMPARE(IntelHex::ReadFile(file.fileName(), nullptr, &error), fault.isEmpty());
+    QCOMPARE(error, fault);
+}
+
+// The loader reads with its own reader (its image, its report lines): the
+// same rule decides, with the same fault.
+void TestIntelHex::loaderAndDownloadShareTheRule()
+{
+    const McuImage firmware = HexText::FirmwareImage(9);
+    McuImage image = Blank();
+    IntelHexReader reader(&image);
+    QStringList told;
+    reader.setReporter([&told](const QString &text) { told << text; });
+    QVERIFY(!IntelHex::CheckFirmware(reader, HexText::FromImage(firmware, 0x1000)));
+    QCOMPARE(told, QStringList{kNoWord});
+    told.clear();
+    QVERIFY(IntelHex::CheckFirmware(reader, HexText::FromImage(firmware)));
+    QVERIFY(told.isEmpty());
+    QVERIFY(image == firmware);
 }
 
 void TestIntelHex::blockChecksum_data()

@@ -3,12 +3,10 @@
 // the end block, the restart and the revision check after it.
 #include "FirmwareRig.h"
 
+#include "support/WhenHolds.h"
+
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
-
-#include <chrono>
 
 using namespace FirmwareTest;
 
@@ -16,6 +14,14 @@ namespace {
 
 const QString kNoChecksumWord =
     QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+
+// The box of a file refused before anything went out: the file's fault, and
+// that the radio heard nothing; no advice to switch it off.
+QString Refused(const QString &fault)
+{
+    return QStringLiteral("MCU programming failed.\n\nThe firmware file \"zp4fw0108.hex\" cannot be used: ") + fault
+           + QStringLiteral(".\n\nNothing was sent to the ZP4. Verify file source and revision.");
+}
 
 // The commands the radio received after the first "LD;", with their times.
 QList<FakeRadio::Command> FromLoad(const Rig &rig)
@@ -25,31 +31,6 @@ QList<FakeRadio::Command> FromLoad(const Rig &rig)
         received.removeFirst();
     return received;
 }
-
-// Runs a callback once, from the event loop, as soon as a condition holds
-// (checked every time events run).
-class Watch {
-public:
-    Watch(std::function<bool()> when, std::function<void()> action)
-        : m_when(std::move(when)), m_action(std::move(action))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!m_done && m_when()) {
-                m_done = true;
-                m_timer.stop();
-                m_action();
-            }
-        });
-        m_timer.start(0);
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<bool()> m_when;
-    std::function<void()> m_action;
-    QTimer m_timer;
-    bool m_done = false;
-};
 
 } // namespace
 
@@ -64,6 +45,8 @@ private slots:
     void noEchoOfD();
     void wrongEchoOfD();
     void failedEntryThenLoadAgain();
+    void entryWithoutTheBootLoader_data();
+    void entryWithoutTheBootLoader();
     void waitAfterLoadCommandIsWhole();
     void endBlockRefused();
     void zeroChecksumWordAndSum();
@@ -118,35 +101,38 @@ void TestMcuLoader::radioAlreadyInItsBootLoader()
 void TestMcuLoader::badFileSendsNothing_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QStringList>("lines"); // the reader's lines in the activity log
-    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("fault"); // the one line in the activity log, named by the box
+    QTest::addColumn<QString>("named"); // how the box names it
     const McuImage firmware = HexText::FirmwareImage(2);
     const QByteArray whole = HexText::FromImage(firmware);
-    QTest::newRow("checksum off by one")
-        << QByteArray(":10010000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n")
-        << QStringList{QStringLiteral("Intel Hex checksum verification failed")} << QStringList{kProgrammingFailed};
-    QTest::newRow("cut off after a data record")
-        << QByteArray(":10010000000102030405060708090A0B0C0D0E0F77\r\n")
-        << QStringList{QStringLiteral("End File record was not found"),
-                       QStringLiteral("Expected start character \":\" not found")}
-        << QStringList{kProgrammingFailed};
+    const QString sum = QStringLiteral("Intel Hex checksum verification failed");
+    const QString noEnd = QStringLiteral("End File record was not found");
+    const QString cut = QStringLiteral("Intel Hex file ends in the middle of a record");
+    QByteArray wrongSum = whole;
+    const qsizetype lastDigit = wrongSum.indexOf("\r\n", 5000) - 1; // of a record's checksum
+    wrongSum[lastDigit] = wrongSum.at(lastDigit) == '0' ? '1' : '0';
+    QTest::newRow("wrong record checksum") << wrongSum << sum << sum;
+    QTest::newRow("no end record") << whole.left(whole.indexOf(":00000001FF")) << noEnd << noEnd;
     // An interrupted download: the file ends 30 digits into a record.
-    QTest::newRow("cut off inside a record")
-        << whole.left(whole.indexOf(":", 5000) + 30)
-        << QStringList{QStringLiteral("End File record was not found")}
-        << QStringList{QStringLiteral("ERROR: Bad character in BIN file"), kProgrammingFailed};
-    QTest::newRow("record type 6") << QByteArray(":00000006FA\r\n:00000001FF\r\n")
-                                   << QStringList{QStringLiteral("Intel Hex file contains an unrecognized record type")}
-                                   << QStringList{kProgrammingFailed};
-    const QString noWord = kProgrammingFailed + QStringLiteral("\n\n") + kNoChecksumWord
-                           + QStringLiteral(". Nothing was sent to the ZP4.");
-    QTest::newRow("no data at all") << QByteArray(":00000001FF\r\n") << QStringList{kNoChecksumWord}
-                                    << QStringList{noWord};
+    QTest::newRow("cut off inside a record") << whole.left(whole.indexOf(":", 5000) + 30) << cut << cut;
+    QTest::newRow("empty file") << QByteArray() << noEnd << noEnd;
+    QTest::newRow("bad character") << QByteArray(whole).replace(whole.indexOf(":", 5000) + 5, 1, "G")
+                                   << QStringLiteral("ERROR: Bad character in BIN file")
+                                   << QStringLiteral("Bad character in BIN file");
+    QTest::newRow("record type 6") << QByteArray(":00000006FA\r\n") + whole
+                                   << QStringLiteral("Intel Hex file contains an unrecognized record type")
+                                   << QStringLiteral("Intel Hex file contains an unrecognized record type");
+    const QString above = QStringLiteral("Intel Hex file contains data above the MCU memory (address FFFF)");
+    QTest::newRow("data above FFFF") << QByteArray(":020000040001F9\r\n") + whole << above << above;
+    QTest::newRow("no data at all") << QByteArray(":00000001FF\r\n") << kNoChecksumWord << kNoChecksumWord;
     // Sound Intel HEX, but the image's checksum word is not in it.
-    QTest::newRow("no data below 0x1000") << HexText::FromImage(firmware, 0x1000) << QStringList{kNoChecksumWord}
-                                          << QStringList{noWord};
-    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << QStringList{kNoChecksumWord}
-                                       << QStringList{noWord};
+    QTest::newRow("no data below 0x1000") << HexText::FromImage(firmware, 0x1000) << kNoChecksumWord
+                                          << kNoChecksumWord;
+    QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoChecksumWord << kNoChecksumWord;
+    // A sound image followed by text that is never read: too large all the
+    // same, as the download judges it.
+    const QString tooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");
+    QTest::newRow("larger than 16 MB") << whole + QByteArray(16 * 1024 * 1024, '\n') << tooLarge << tooLarge;
 }
 
 // Refused before "LD;": the radio hears nothing, and the user is told why
@@ -154,17 +140,19 @@ void TestMcuLoader::badFileSendsNothing_data()
 void TestMcuLoader::badFileSendsNothing()
 {
     QFETCH(QByteArray, text);
-    QFETCH(QStringList, lines);
-    QFETCH(QStringList, boxes);
+    QFETCH(QString, fault);
+    QFETCH(QString, named);
     Rig rig;
     QVERIFY(rig.ok);
     rig.writeFile(text);
     QVERIFY(!rig.load());
     QTest::qWait(50);
     QVERIFY(rig.radio->rawReceived().isEmpty());
-    QCOMPARE(rig.logLines(), lines + QStringList{QStringLiteral("Verification of MCU firmware file \"zp4fw0108.hex\" failed")});
+    QCOMPARE(rig.logLines(),
+             (QStringList{fault, QStringLiteral("Verification of MCU firmware file \"zp4fw0108.hex\" failed")}));
     QVERIFY(rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification failed")));
-    QCOMPARE(rig.boxTexts(), boxes);
+    QCOMPARE(rig.boxTexts(), QStringList{Refused(named)});
+    QVERIFY(!rig.boxTexts().first().contains(QStringLiteral("off and back on")));
 }
 
 // The boot loader answered "I;" but not the "D": the radio now waits in its
@@ -203,9 +191,10 @@ void TestMcuLoader::wrongEchoOfD()
     QVERIFY(rig.bootLoader->groups().isEmpty());
 }
 
-// The main firmware keeps answering "I;" after "LD;": the entry gives up and
-// says the radio may wait for firmware. The next load starts its entry
-// afresh and waits for a boot loader that takes its time.
+// The main firmware keeps answering "I;" after "LD;": the entry gives up,
+// and the radio, which answered in its main firmware, is not said to wait in
+// its boot loader. The next load starts its entry afresh and waits for a
+// boot loader that takes its time.
 void TestMcuLoader::failedEntryThenLoadAgain()
 {
     Rig rig;
@@ -217,7 +206,9 @@ void TestMcuLoader::failedEntryThenLoadAgain()
     QVERIFY(!rig.load());
     QCOMPARE(rig.boxTexts().size(), 2);
     QCOMPARE(rig.boxTexts().first(), QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
-    QVERIFY(rig.boxTexts().last().contains(kWaiting));
+    QCOMPARE(rig.boxTexts().last(), kProgrammingFailed);
+    QVERIFY(rig.logLines().filter(kWaiting).isEmpty());
+    QVERIFY(!MCULoader::leftInBootLoader());
     QCOMPARE(Globals::m_FirmwareStatus, QStringLiteral("Main"));
     QCOMPARE(rig.bootLoader->echoes(), 0);
     QCOMPARE(rig.commands().filter(QStringLiteral("I;")).size(), 30);
@@ -246,22 +237,48 @@ void TestMcuLoader::failedEntryThenLoadAgain()
     QVERIFY2(afterEnd - end >= 3995, qPrintable(QString::number(afterEnd - end)));
 }
 
-// The 2000 ms after "LD;" are a minimum. A coarse timer may end a wait of
-// that length up to 100 ms early when its end falls just after a half-second
-// mark; the entry starts where it does.
+// The entry ends without the boot loader: whether the box says the radio
+// waits in its boot loader depends on how the radio was last seen. Once
+// "LD;" is out the waits run on the virtual clock.
+void TestMcuLoader::entryWithoutTheBootLoader_data()
+{
+    QTest::addColumn<bool>("answersInMain");
+    QTest::addColumn<bool>("saysWaiting");
+    QTest::newRow("answers \"ZP4;\" in its main firmware") << true << false;
+    QTest::newRow("does not answer") << false << true;
+}
+
+void TestMcuLoader::entryWithoutTheBootLoader()
+{
+    QFETCH(bool, answersInMain);
+    QFETCH(bool, saysWaiting);
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    if (answersInMain)
+        rig.radio->setReply("I;", "ZP4;");
+    rig.bootLoader->setStartDelayMs(600000);
+    const WhenHolds virtualTime([&rig] { return rig.commands().contains(QStringLiteral("LD;")); },
+                                [] { Clock::setVirtual(true); });
+    QVERIFY(!rig.load());
+    QVERIFY(virtualTime.done());
+    Clock::setVirtual(false);
+    QCOMPARE(rig.bootLoader->echoes(), 0);
+    QCOMPARE(rig.boxTexts().size(), 2);
+    QCOMPARE(rig.boxTexts().first(), QStringLiteral("ZP4 failed to enter MCU firmware load mode"));
+    QVERIFY(rig.boxTexts().last().startsWith(kProgrammingFailed));
+    QCOMPARE(rig.boxTexts().last().contains(kWaiting), saysWaiting);
+    QCOMPARE(rig.logLines().filter(kWaiting).size(), saysWaiting ? 1 : 0);
+    QCOMPARE(MCULoader::leftInBootLoader(), saysWaiting);
+}
+
+// The 2000 ms after "LD;" are a minimum: the first "I;" follows no sooner.
 void TestMcuLoader::waitAfterLoadCommandIsWhole()
 {
     Rig rig;
     QVERIFY(rig.ok);
     ProgressWin()->show();
     const DataIO::Exchange link(rig.window->DataIO1);
-    const auto phase = [] {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() % 500;
-    };
-    do {
-        QThread::msleep(quint32((670 - phase()) % 500));
-    } while (phase() < 170 || phase() > 180);
     QVERIFY(MCULoader::EnterDownloadMode());
     const QList<FakeRadio::Command> received = FromLoad(rig);
     QVERIFY(received.size() >= 2);
@@ -336,7 +353,7 @@ void TestMcuLoader::silentAfterRestart()
     rig.writeFirmware();
     rig.bootLoader->setRestartDelayMs(600000);
     // The restart wait and the ten tries cost no real time.
-    const Watch virtualTime(
+    const WhenHolds virtualTime(
         [&rig] { return rig.progressLines().contains(QStringLiteral("Waiting 4 seconds for MCU reset to complete")); },
         [] { Clock::setVirtual(true); });
     QVERIFY(!rig.load());
@@ -375,11 +392,11 @@ void TestMcuLoader::keepsTheFileItStartedWith()
     Rig rig;
     QVERIFY(rig.ok);
     rig.writeFirmware();
-    const Watch fileGone(
+    const WhenHolds fileGone(
         [&rig] { return rig.progressLines().contains(QStringLiteral("\"zp4fw0108.hex\" verification succeeded")); },
         [&rig] { QVERIFY(QFile::remove(rig.folder() + QLatin1String(kFileName))); });
     QTemporaryDir elsewhere;
-    const Watch folderChange([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
+    const WhenHolds folderChange([&rig] { return rig.bootLoader->acceptedBlocks() >= 20; },
                              [&] {
                                  Globals::m_FolderPath = elsewhere.path() + QLatin1Char('/');
                                  rig.window->Checklocalfiles();

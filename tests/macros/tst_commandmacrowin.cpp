@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace ConnectionTest;
 using MacroTest::Numbered;
@@ -191,32 +192,48 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("escape");
         QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("radioAction"); // a radio action (a firmware load) runs meanwhile
         QTest::addColumn<int>("asked");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("no change: closes") << false << false << true << 0 << true;
-        QTest::newRow("change, Yes: closes") << true << false << true << 1 << true;
-        QTest::newRow("change, Cancel: stays") << true << false << false << 1 << false;
-        QTest::newRow("Esc, change, Cancel: stays") << true << true << false << 1 << false;
-        QTest::newRow("Esc, no change: closes") << false << true << false << 0 << true;
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("no change: closes") << false << false << true << false << 0 << true << 0;
+        QTest::newRow("change, Yes: closes") << true << false << true << false << 1 << true << 0;
+        QTest::newRow("change, Cancel: stays") << true << false << false << false << 1 << false << 0;
+        QTest::newRow("Esc, change, Cancel: stays") << true << true << false << false << 1 << false << 0;
+        QTest::newRow("Esc, no change: closes") << false << true << false << false << 0 << true << 0;
+        // The question's modal loop would hold the radio action until it is
+        // answered: no question, a beep, the editor stays with its edits.
+        QTest::newRow("change, radio action: beeps, stays") << true << false << true << true << 0 << false << 1;
+        QTest::newRow("Esc, change, radio action: beeps, stays") << true << true << true << true << 0 << false << 1;
+        QTest::newRow("no change, radio action: closes") << false << false << true << true << 0 << true << 0;
     }
     void cancelAsksAboutChanges()
     {
         QFETCH(bool, edit);
         QFETCH(bool, escape);
         QFETCH(bool, yes);
+        QFETCH(bool, radioAction);
         QFETCH(int, asked);
         QFETCH(bool, closed);
+        QFETCH(int, beeps);
+        TestHooks::Recorder &rec = TestHooks::install();
         int questions = 0;
         AnswerQuestion(yes, &questions);
         QPointer<CommandMacroWinClass> editor = OpenMacros();
         QVERIFY(Activate(editor));
         if (edit)
             editor->MacroCommand[4]->setText(QStringLiteral("KY TEST;"));
-        if (escape)
-            QTest::keyClick(editor->MacroCommand[4], Qt::Key_Escape);
-        else
-            editor->PushButton2->click();
+        {
+            std::optional<Window1Class::OperationScope> action;
+            if (radioAction)
+                action.emplace(w);
+            if (escape)
+                QTest::keyClick(editor->MacroCommand[4], Qt::Key_Escape);
+            else
+                editor->PushButton2->click();
+        }
         QCOMPARE(questions, asked);
+        QCOMPARE(rec.beeps, beeps);
         QCOMPARE(w->m_ChoicePressed, qint64(0));
         QCOMPARE(OpenEditors().isEmpty(), closed);
         // Nothing was stored either way.

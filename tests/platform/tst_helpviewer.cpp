@@ -328,6 +328,35 @@ private slots:
         delete w;
     }
 
+    // Print opens a modal dialog, whose loop would hold whatever the program
+    // is in the middle of: the program is asked first, and a refusal opens
+    // nothing.
+    void printAsksTheProgramFirst()
+    {
+        Fixture fx;
+        Settings s = fx.settings();
+        int asked = 0;
+        bool refuse = true;
+        s.refusesModal = [&] {
+            ++asked;
+            return refuse;
+        };
+        auto *w = new HelpWindow(s);
+        QStringList errors;
+        QVERIFY(w->prepare(&errors));
+        w->show();
+        TestHooks::install();
+        Modal::history().clear();
+        w->printAction()->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(Modal::history().filter(QStringLiteral("exec:")).isEmpty());
+        refuse = false;
+        w->printAction()->trigger();
+        QCOMPARE(asked, 2);
+        QCOMPARE(Modal::history().filter(QStringLiteral("exec:")), QStringList{QStringLiteral("exec:QPrintDialog")});
+        delete w;
+    }
+
     void linksInPages()
     {
         Fixture fx;
