@@ -127,11 +127,8 @@ QPoint CaretPosition(QWidget *field)
 // chosen command.
 void PopUp(QWidget *field, const QPoint &where)
 {
-    QPointer<QWidget> guard(field);
     // Only what was offered enabled can run.
-    const Command chosen = Choose(field, Menu(StateOf(field)), where);
-    if (guard && chosen != Command::None)
-        Perform(guard, chosen);
+    Offer(field, Menu(StateOf(field)), where, [](QWidget *target, Command chosen) { Perform(target, chosen); });
 }
 
 // Keeps Tab and Shift+Tab in the area (KeepTabKey).
@@ -305,6 +302,34 @@ Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globa
         if (item.command == chosen && item.enabled && chosen != Command::None)
             return chosen;
     return Command::None;
+}
+
+void Offer(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos,
+           const std::function<void(QWidget *field, Command chosen)> &run)
+{
+    QPointer<QWidget> guard(field);
+    if (g_popup) {
+        const Command chosen = Choose(field, items, globalPos);
+        if (guard && chosen != Command::None)
+            run(guard, chosen);
+        return;
+    }
+    auto *menu = new QMenu(field);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem &item : items) {
+        if (item.command == Command::None) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(item.text);
+        action->setEnabled(item.enabled);
+        const Command command = item.command;
+        QObject::connect(action, &QAction::triggered, menu, [guard, command, run] {
+            if (guard)
+                run(guard, command);
+        });
+    }
+    menu->popup(globalPos);
 }
 
 } // namespace TextEditing

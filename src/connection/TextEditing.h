@@ -95,4 +95,12 @@ void setPopup(Popup popup);   // an empty function restores the real menu
 // For windows that build their own items or run their own commands.
 Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos);
 
+// Shows the items as the context menu without waiting for the choice: the
+// handler that opens it returns at once, and run gets the chosen command
+// (only an enabled one; never once the field is gone). A menu left open
+// then holds nothing up, such as a firmware load that lets events run
+// between its blocks. Through a test popup the choice is made at once.
+void Offer(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos,
+           const std::function<void(QWidget *field, Command chosen)> &run);
+
 } // namespace TextEditing

@@ -150,10 +150,10 @@ bool MouseDown(MacroLineEdit *field, QMouseEvent *event, SelectAll rule)
         return false;
     field->setFocus(Qt::MouseFocusReason);
     const QList<TextEditing::MenuItem> items = MenuFor(field, rule);
-    QPointer<MacroLineEdit> guard(field);
-    const Command chosen = TextEditing::Choose(field, items, event->globalPosition().toPoint());
-    if (guard && chosen != Command::None)
-        Perform(guard, chosen);
+    TextEditing::Offer(field, items, event->globalPosition().toPoint(), [](QWidget *target, Command chosen) {
+        if (auto *edit = qobject_cast<MacroLineEdit *>(target))
+            Perform(edit, chosen);
+    });
     return true;
 }
 

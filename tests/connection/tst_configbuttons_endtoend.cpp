@@ -282,7 +282,10 @@ private slots:
                 QVERIFY2(command.startsWith("EW") && command.size() == 139, command.constData());
             QCOMPARE(commands.first().left(8), QByteArray("EW000040"));
             if (failing) {
-                QCOMPARE(commands.size(), 6);
+                // Five writes answered, then the sixth tried three times.
+                QCOMPARE(commands.size(), 5 + 3);
+                QCOMPARE(commands.count(commands.last()), 3);
+                QVERIFY(commands.last().startsWith("EW0140"));
                 QCOMPARE(answers.boxes, QStringList{QStringLiteral(
                                             "ZP4 did not answer the write to EEPROM address 001.064.\n\n"
                                             "Configuration was restored only in part. Already written: bank 0, "

@@ -8,6 +8,7 @@
 #include "connection/TextEditing.h"
 #include "link/Globals.h"
 #include "support/TestHooks.h"
+#include "support/WhenHolds.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -466,6 +467,54 @@ private slots:
         QCOMPARE(w->StatusField->textCursor().selectedText().size(), w->StatusField->toPlainText().size());
         Globals::SetStatusText(QStringLiteral("Ready"), false);
         QVERIFY(atEnd());
+    }
+
+    // The real menu does not wait for the choice: a menu left open on the
+    // activity log or the terminal holds up nothing that lets events run
+    // meanwhile (a firmware load between its blocks). The choice still acts.
+    void menuLeftOpenHoldsNothingUp_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::newRow("activity log") << QStringLiteral("StatusField");
+        QTest::newRow("terminal") << QStringLiteral("TesterTermField");
+    }
+    void menuLeftOpenHoldsNothingUp()
+    {
+        QFETCH(QString, area);
+        auto *field = w->findChild<QTextEdit *>(area);
+        QVERIFY(field);
+        w->TabPanel1->setCurrentIndex(area == QLatin1String("StatusField") ? 1 : 3);
+        field->setPlainText(QStringLiteral("line one"));
+        TextEditing::setPopup(nullptr);
+        bool returned = false;
+        bool openBeforeReturn = false;
+        QMenu *open = nullptr;
+        WhenHolds seen([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                       [&] {
+                           openBeforeReturn = !returned;
+                           open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                           if (openBeforeReturn)
+                               open->close();   // lets the waiting menu end
+                       });
+        rightClick(field->viewport());
+        returned = true;
+        QTRY_VERIFY(seen.done());
+        QVERIFY(!openBeforeReturn);
+        // Select All, chosen later, still acts on the field.
+        QAction *selectAll = nullptr;
+        for (QAction *action : open->actions())
+            if (action->text() == QLatin1String("Select All"))
+                selectAll = action;
+        QVERIFY(selectAll);
+        selectAll->trigger();
+        QCOMPARE(field->textCursor().selectedText(), QStringLiteral("line one"));
+        open->close();
+        TextEditing::setPopup([this](QWidget *f, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+            ++popups;
+            shown = items;
+            shownOn = f;
+            return choice;
+        });
     }
 
     void lineFieldsAttached()

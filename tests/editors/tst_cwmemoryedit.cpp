@@ -7,7 +7,7 @@
 #include "dialogs/MessageChoice.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
-#include "editors/EepromWrite.h"
+#include "link/EepromWrite.h"
 #include "support/LabelFit.h"
 #include "support/WhenHolds.h"
 

@@ -98,6 +98,23 @@ private slots:
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("FA;"));
     }
 
+    // The radio check armed by a folder change or "Check Version Now" waits
+    // while the editor is open, and runs after its "xqh;".
+    void revisionCheckWaitsForTheEditor()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        bench.radio().clearLog();
+        bench.w->ZP4RevisionsTimer->start();
+        QTest::qWait(600);
+        QVERIFY(bench.radio().rawReceived().isEmpty());
+
+        editor->close();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(bench.radio().rawReceived().startsWith("xqh;I;"));
+    }
+
     // Quitting from the main window with the editor open: the editor's
     // "xqh;" reaches the radio before the program ends.
     void quitWithTheEditorOpenSendsXqh_data()
