@@ -7,6 +7,7 @@
 #include "firmware/DownloadBench.h"
 #include "firmware/DownloadFtp.h"
 #include "firmware/FirmwareFiles.h"
+#include "support/HexText.h"
 #include "support/WhenHolds.h"
 
 #include <QFile>
@@ -393,6 +394,36 @@ private slots:
         // The server announced the transfer; it is not reported as copied.
         QVERIFY(!log.contains(QStringLiteral("Copied \"zp4fw0109.hex\" from Halvex")));
         QVERIFY(log.contains(QStringLiteral("Copied 0 files from Halvex.")));
+    }
+
+    // A server file that is sound Intel HEX but fails the firmware test a
+    // load makes (no checksum word at 0x0800) is not kept either, by either
+    // download: the owner reads why, and the good file stays the one a load
+    // sends.
+    void firmwareThatALoadWouldRefuseIsNotKept_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("curl") << QStringLiteral("curl");
+        QTest::newRow("kit") << QStringLiteral("kit");
+    }
+    void firmwareThatALoadWouldRefuseIsNotKept()
+    {
+        QFETCH(QString, path);
+        Bench bench;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        // Data from 0x0810 on only.
+        bench.server.put(QStringLiteral("zp4fw0109.hex"),
+                         HexText::Record(0, 0x0810, QByteArray(16, '\x11')) + HexText::EndOfFile());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+
+        RunDownload(bench, path);
+
+        QTRY_COMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.08"));
+        const QStringList log = bench.log();
+        QVERIFY2(AnyContains(log, QStringLiteral("no data at address 0x0800")), qPrintable(log.join('\n')));
     }
 
     // The release notes belong to the firmware they came with: the folder's
