@@ -76,6 +76,19 @@ class TestCWMemoryEdit : public QObject {
             QTest::keyClick(field, key);
     }
 
+    // The unsaved-changes question is answered "Cancel" (keep editing); its
+    // text is added to asked.
+    static void answerUnsavedQuestionWithCancel(QStringList &asked)
+    {
+        Modal::hooks().exec = [&asked](QDialog *dialog) {
+            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
+                asked << choice->MessageText->text();
+                choice->CancelButton_Action();
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+
     QByteArray wireAfterOpen() const { return bench.link.radio->rawReceived().mid(kOpen.size()); }
 
 private slots:
@@ -380,13 +393,7 @@ private slots:
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
         QStringList asked;
-        Modal::hooks().exec = [&](QDialog *dialog) {
-            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
-                asked << choice->MessageText->text();
-                choice->CancelButton_Action();
-            }
-            return int(QDialog::Rejected);
-        };
+        answerUnsavedQuestionWithCancel(asked);
         // Letter case alone is no change.
         editor->CWmemfield[1]->setText(QStringLiteral("test"));
         editor->CancelButton->click();
@@ -526,13 +533,7 @@ private slots:
 
         // Leaving now asks, also with the text first read back in the field.
         QStringList asked;
-        Modal::hooks().exec = [&](QDialog *dialog) {
-            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
-                asked << choice->MessageText->text();
-                choice->CancelButton_Action();
-            }
-            return int(QDialog::Rejected);
-        };
+        answerUnsavedQuestionWithCancel(asked);
         editor->CWmemfield[0]->setText(old);
         editor->CancelButton->click();
         QCOMPARE(asked.size(), 1);
@@ -619,13 +620,7 @@ private slots:
         QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TEST "));
         retypeLast(editor->CWmemfield[1], 0);
         QStringList asked;
-        Modal::hooks().exec = [&](QDialog *dialog) {
-            if (auto *choice = qobject_cast<MessageChoiceClass *>(dialog)) {
-                asked << choice->MessageText->text();
-                choice->CancelButton_Action();
-            }
-            return int(QDialog::Rejected);
-        };
+        answerUnsavedQuestionWithCancel(asked);
         editor->CancelButton->click();
         QCOMPARE(asked, QStringList{QStringLiteral("You have unsaved changes. Do you really want to leave?")});
         QVERIFY(editor);
