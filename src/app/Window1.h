@@ -259,9 +259,11 @@ public:
     bool CheckZP4Revisions();
     bool isZP4();
     // After a radio check: the radio in main firmware is another model. Says
-    // so (box and status line), shows "N/A" and the plain title, and disables
-    // the configuration buttons and "Send Firmware to ZP4".
-    void ShowNotZP4();
+    // so (box and status line), shows "N/A", and disables the configuration
+    // buttons and "Send Firmware to ZP4"; with plainTitle the title also
+    // drops the radio's revision and serial number (the load of new files
+    // leaves the title as it is).
+    void ShowNotZP4(bool plainTitle = true);
     // Opens DataIO1 (its SerialPort, or the server in network mode) and
     // remembers what was opened under which name, for the title.
     bool OpenLink(const QString &portName);

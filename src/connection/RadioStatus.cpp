@@ -168,12 +168,13 @@ void Window1Class::TestCommunicationsButton_Action()
     mStartup = startup;
 }
 
-void Window1Class::ShowNotZP4()
+void Window1Class::ShowNotZP4(bool plainTitle)
 {
     Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
     Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
     MCUinstalledText->setText(QStringLiteral("N/A"));
-    setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
+    if (plainTitle)
+        setWindowTitle(RadioStatusText::PlainTitle(AppShortVersion()));
     SetConfigButtons(this, false);
     SendZP4Button->setEnabled(false);
 }

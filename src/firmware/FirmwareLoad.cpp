@@ -139,13 +139,7 @@ void Window1Class::SendNewTimer_Action()
     bool askSpeed = false;
     double savedSpeed = 0;
     if (Globals::FirmwareStatusIs("Main") && !isZP4()) {
-        Modal::messageBox(this, QString(),
-                          QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
-        Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
-        MCUinstalledText->setText(QStringLiteral("N/A"));
-        for (QPushButton *button : {SaveConfigButton, RestoreConfigButton, EditBannerButton, EditCWMemoriesButton,
-                                    SendZP4Button})
-            button->setEnabled(false);
+        ShowNotZP4(false);
     } else if (CheckZP4Revisions()) {
         askSpeed = true;
         savedSpeed = Globals::m_dwBaudRate;

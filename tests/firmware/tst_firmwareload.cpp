@@ -29,6 +29,7 @@ private slots:
     void noBoxHoldsALoad();
     void emptyFolder();
     void newFilesTimer();
+    void newFilesTimerFindsAnotherModel();
     void newFilesTimerLoadsAt9600();
     void newFilesTimerSwitchesTo9600();
     void traceModeKeepsTheProgressWindow();
@@ -223,6 +224,21 @@ void TestFirmwareLoad::newFilesTimer()
     QVERIFY(rig.logLines().contains(QStringLiteral("Ready")));
     QVERIFY(!rig.log().contains(QStringLiteral("Starting MCU firmware load")));
     QVERIFY(rig.commands().contains(QStringLiteral("OM;")));
+}
+
+// Another model in main firmware: the not-a-ZP4 box and status line, and
+// nothing is loaded.
+void TestFirmwareLoad::newFilesTimerFindsAnotherModel()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.radio->setReply("OM;", "OM0000000000000;"); // not a ZP4
+    rig.window->newMCUavailable = true;
+    rig.window->SendNewTimer_Action();
+    QVERIFY(!rig.radio->rawReceived().contains("LD;"));
+    QCOMPARE(rig.boxTexts(), QStringList{QStringLiteral("Connected device does not appear\n to be an Halvex ZP4")});
+    QVERIFY(rig.logLines().contains(QStringLiteral("Connected device does not appear to be an Halvex ZP4")));
 }
 
 // With newer firmware the timer loads. The radio check leaves the link at
