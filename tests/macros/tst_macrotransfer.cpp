@@ -397,6 +397,9 @@ private slots:
     {
         QPointer<CommandMacroWin1Class> editor = Open();
         editor->MacroField[0]->setText(QStringLiteral("one"));
+        // The reply to macro 2's first block comes late, so that the press
+        // lands while that row is in progress however busy the machine is.
+        link.radio->setDelayFor("EW7580", 150);
         WhenHolds cancel([&] { return Received(*link.radio, "EW7580"); }, [&] {
             QVERIFY(editor->SaveButton1->isEnabled());
             QVERIFY(!editor->SaveButton->isEnabled());
@@ -423,6 +426,9 @@ private slots:
     {
         QPointer<CommandMacroWin1Class> editor = Open();
         bool stillOpen = false;
+        // The first read of the bank comes late: the close lands while that
+        // bank is in progress however busy the machine is.
+        link.radio->setDelayFor("ER7600", 150);
         WhenHolds closeIt([&] { return Received(*link.radio, "ER7600"); }, [&] {
             editor->close();
             stillOpen = editor && editor->isVisible() && w->mEditingMacros;
