@@ -449,21 +449,6 @@ CWMemoryPlan::Texts CWMemoryEditClass::Texts(const QStringList &list) const
     return texts;
 }
 
-CWMemoryPlan::Flags CWMemoryEditClass::ReadFlags() const
-{
-    CWMemoryPlan::Flags read{};
-    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
-        read[size_t(i)] = m_memoryRead[size_t(i)];
-    return read;
-}
-
-CWMemoryPlan::Flags CWMemoryEditClass::UnknownFlags() const
-{
-    CWMemoryPlan::Flags unknown{};
-    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
-        unknown[size_t(i)] = m_unknown[size_t(i)];
-    return unknown;
-}
 
 QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
 {
@@ -560,7 +545,7 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         current[size_t(i)] = CWmemfield[size_t(i)]->text();
-    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, ReadFlags(), UnknownFlags());
+    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, m_memoryRead, m_unknown);
     if (plan.tooLong >= 0) {
         Modal::messageBox(this, kTitle,
                           QStringLiteral("CW memories cannot exceed 40\ncharacters.  Please correct and try again."));
@@ -633,8 +618,8 @@ void CWMemoryEditClass::cancelAction()
     if (m_closed)
         return;
     QPointer<CWMemoryEditClass> self(this);
-    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), ReadFlags(),
-                                        UnknownFlags())) {
+    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), m_memoryRead,
+                                        m_unknown)) {
         MessageChoice()->ShowModal();
         if (!self)
             return;

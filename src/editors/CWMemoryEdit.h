@@ -84,7 +84,7 @@ public:
     // ---- properties ----
     QStringList m_CWmemField;            // current texts, entries 0 to 5
     QStringList m_CWmemFieldOriginal;    // texts read, entries 0 to 5
-    std::array<bool, 6> m_memoryRead{};  // which memories were read
+    CWMemoryPlan::Flags m_memoryRead{};  // which memories were read
     bool m_fReading = false;
     bool m_fWriting = false;
     bool m_fErrorStop = false;
@@ -140,8 +140,6 @@ private:
     SaveResult writeMemories();
     void ReportUnread();
     CWMemoryPlan::Texts Texts(const QStringList &list) const;
-    CWMemoryPlan::Flags ReadFlags() const;
-    CWMemoryPlan::Flags UnknownFlags() const;
     // What was read of memory i: its bytes, its text (as read and in its
     // field) and its field opened for editing. The block read and the
     // byte-wise transfer both record it here.
@@ -168,7 +166,7 @@ private:
     std::array<bool, 6> m_unwritten{};
     // Memories that an unanswered write left unknown: the next save writes
     // them whole.
-    std::array<bool, 6> m_unknown{};
+    CWMemoryPlan::Flags m_unknown{};
 };
 
 // The open CW memory editor, or a new one.
