@@ -145,6 +145,13 @@ namespace {
 
 // Reads the text with reader up to an error or its end-of-file record: a
 // file that stops after a data record is cut off, not complete.
+// Tells the reader's reporter, if it has one, a fault of the file as a whole.
+void Tell(const IntelHexReader &reader, const QString &text)
+{
+    if (const IntelHexReader::Reporter &reporter = reader.reporter())
+        reporter(text);
+}
+
 bool ReadWhole(IntelHexReader &reader, const QByteArray &text)
 {
     reader.begin(text);
@@ -170,8 +177,7 @@ bool CheckFirmware(IntelHexReader &reader, const QByteArray &text)
     if (!ReadWhole(reader, text))
         return false;
     if (!(reader.gave(BootBlock::FirstAddress) && reader.gave(BootBlock::FirstAddress + 1))) {
-        if (const IntelHexReader::Reporter &tell = reader.reporter())
-            tell(NoChecksumWord);
+        Tell(reader, NoChecksumWord);
         return false;
     }
     return true;
@@ -179,24 +185,20 @@ bool CheckFirmware(IntelHexReader &reader, const QByteArray &text)
 
 bool CheckFirmwareFile(IntelHexReader &reader, const QString &path)
 {
-    const auto tell = [&reader](const QString &text) {
-        if (const IntelHexReader::Reporter &reporter = reader.reporter())
-            reporter(text);
-    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        tell(Unreadable);
+        Tell(reader, Unreadable);
         return false;
     }
     if (file.size() > LargestFirmwareFile) {
-        tell(TooLarge);
+        Tell(reader, TooLarge);
         return false;
     }
     // Read one byte past the bound: a file that grows while it is read is
     // judged by what was read.
     const QByteArray text = file.read(LargestFirmwareFile + 1);
     if (text.size() > LargestFirmwareFile) {
-        tell(TooLarge);
+        Tell(reader, TooLarge);
         return false;
     }
     return CheckFirmware(reader, text);
