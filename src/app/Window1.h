@@ -10,6 +10,7 @@
 // Handlers of the other areas are members too; each area declares them in its
 // own section below and defines them in its own folder.
 #include "app/MenuCommands.h"
+#include "connection/RadioStatus.h"
 #include "link/Globals.h"
 #include "ui_Window1.h"
 
@@ -269,6 +270,9 @@ public:
     bool OpenLink(const QString &portName);
     // The port or server that the title names: the one opened last.
     QString OpenedLinkName() const;
+    // The link as the status texts name it: that port or server, and the
+    // speed.
+    RadioStatusText::Link CurrentLink() const;
 
     // ---- dialogs (dialogs/) ----
 
@@ -297,6 +301,8 @@ public:
     // Takes the folder typed into FolderPath (creating it on request).
     void CheckFolderPath();
     void CheckNewRevisions();
+    // The same as at start-up: the status line, but no notice.
+    void CheckNewRevisionsQuietly();
     bool ShowReleaseNotes();
 
     // ---- configuration backup and restore (config/) ----

@@ -82,16 +82,6 @@ bool OptionModulesSayZP4(const QByteArray &reply)
 
 namespace {
 
-RadioStatusText::Link CurrentLink(const Window1Class *w)
-{
-    RadioStatusText::Link link;
-    link.networked = Globals::m_Networked;
-    link.server = link.networked ? w->OpenedLinkName() : QString();
-    link.port = link.networked ? QString() : w->OpenedLinkName();
-    link.speed = RadioStatusText::Speed(Globals::m_dwBaudRate);
-    return link;
-}
-
 void SetConfigButtons(Window1Class *w, bool enabled)
 {
     w->SaveConfigButton->setEnabled(enabled);
@@ -112,7 +102,7 @@ void ShowResult(Window1Class *w, bool refreshed)
     if (refreshed) {
         w->MCUinstalledText->setText(Globals::m_strMcuRevision);
         w->setWindowTitle(
-            RadioStatusText::ConnectedTitle(AppShortVersion(), Globals::m_SerialNumber, CurrentLink(w)));
+            RadioStatusText::ConnectedTitle(AppShortVersion(), Globals::m_SerialNumber, w->CurrentLink()));
         SetConfigButtons(w, true);
     } else {
         w->MCUinstalledText->setText(QStringLiteral("--"));
@@ -157,15 +147,22 @@ void Window1Class::TestCommunicationsButton_Action()
         return;
     }
     const RadioStatusText::Report report =
-        RadioStatusText::TestReport(Globals::m_FirmwareStatus, CurrentLink(this), Globals::m_strMcuRevision);
+        RadioStatusText::TestReport(Globals::m_FirmwareStatus, CurrentLink(), Globals::m_strMcuRevision);
     MyMsgBox(report.box);
     Globals::SetStatusText(report.log, false);
     ShowResult(this, refreshed);
 
-    const bool startup = mStartup;
-    mStartup = true;   // the comparison shows no notice from here
-    CheckNewRevisions();
-    mStartup = startup;
+    CheckNewRevisionsQuietly();   // the box above said it all
+}
+
+RadioStatusText::Link Window1Class::CurrentLink() const
+{
+    RadioStatusText::Link link;
+    link.networked = Globals::m_Networked;
+    link.server = link.networked ? OpenedLinkName() : QString();
+    link.port = link.networked ? QString() : OpenedLinkName();
+    link.speed = RadioStatusText::Speed(Globals::m_dwBaudRate);
+    return link;
 }
 
 void Window1Class::ShowNotZP4(bool plainTitle)
@@ -195,7 +192,7 @@ bool Window1Class::CheckZP4Revisions()
         return false;
     }
     Globals::SetStatusText(
-        RadioStatusText::CheckLine(Globals::m_FirmwareStatus, CurrentLink(this), Globals::m_strMcuRevision), false);
+        RadioStatusText::CheckLine(Globals::m_FirmwareStatus, CurrentLink(), Globals::m_strMcuRevision), false);
     if (refreshed || !mStartup)
         ShowResult(this, refreshed);
     return refreshed;

@@ -13,25 +13,10 @@ namespace {
 // The new-firmware check; a quiet one shows no notice, as at start-up.
 void CompareRevisions(Window1Class *w, Comparison comparison)
 {
-    if (comparison == Comparison::WithNotice) {
+    if (comparison == Comparison::WithNotice)
         w->CheckNewRevisions();
-        return;
-    }
-    const bool startup = w->mStartup;
-    w->mStartup = true;
-    w->CheckNewRevisions();
-    w->mStartup = startup;
-}
-
-// The link as the status line names it.
-RadioStatusText::Link CurrentLink()
-{
-    RadioStatusText::Link link;
-    link.networked = Globals::m_Networked;
-    if (link.networked)
-        link.server = RadioStatusText::Server(Globals::m_IP, Globals::m_PortNum);
-    link.speed = RadioStatusText::Speed(Globals::m_dwBaudRate);
-    return link;
+    else
+        w->CheckNewRevisionsQuietly();
 }
 
 } // namespace
@@ -59,7 +44,7 @@ Found AfterUpdate(Window1Class *w, const Way &way)
     }
     if (way.report == Report::EveryStatus || !Globals::FirmwareStatusIs("Main"))
         Globals::SetStatusText(
-            RadioStatusText::CheckLine(Globals::m_FirmwareStatus, CurrentLink(), Globals::m_strMcuRevision), false);
+            RadioStatusText::CheckLine(Globals::m_FirmwareStatus, w->CurrentLink(), Globals::m_strMcuRevision), false);
     if (!ok) {
         w->MCUinstalledText->setText(QStringLiteral("--"));
         if (way.comparison == Comparison::Quiet)

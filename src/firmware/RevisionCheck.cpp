@@ -33,6 +33,14 @@ void Window1Class::CheckNewRevisions()
     GetRevButton->setEnabled(true);
 }
 
+void Window1Class::CheckNewRevisionsQuietly()
+{
+    const bool startup = mStartup;
+    mStartup = true;
+    CheckNewRevisions();
+    mStartup = startup;
+}
+
 void Window1Class::GetRevButton_Action()
 {
     if (RefusedWhileBusy())
