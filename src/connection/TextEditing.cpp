@@ -22,18 +22,24 @@ Popup g_popup;
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }
 
-Command RealPopup(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)
+// The items as the menu's actions, each carrying its command.
+void AddItems(QMenu *menu, const QList<MenuItem> &items)
 {
-    QMenu menu(field);
     for (const MenuItem &item : items) {
         if (item.command == Command::None) {
-            menu.addSeparator();
+            menu->addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(item.text);
+        QAction *action = menu->addAction(item.text);
         action->setEnabled(item.enabled);
         action->setData(int(item.command));
     }
+}
+
+Command RealPopup(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)
+{
+    QMenu menu(field);
+    AddItems(&menu, items);
     QAction *chosen = menu.exec(globalPos);
     return chosen ? Command(chosen->data().toInt()) : Command::None;
 }
@@ -316,19 +322,11 @@ void Offer(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos
     }
     auto *menu = new QMenu(field);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const MenuItem &item : items) {
-        if (item.command == Command::None) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(item.text);
-        action->setEnabled(item.enabled);
-        const Command command = item.command;
-        QObject::connect(action, &QAction::triggered, menu, [guard, command, run] {
-            if (guard)
-                run(guard, command);
-        });
-    }
+    AddItems(menu, items);
+    QObject::connect(menu, &QMenu::triggered, menu, [guard, run](QAction *action) {
+        if (guard)
+            run(guard, Command(action->data().toInt()));
+    });
     menu->popup(globalPos);
 }
 
