@@ -93,7 +93,7 @@ bool LicenseViewClass::Event_Open()
         // No box while a radio action runs: its modal loop would hold the
         // action until closed. The refusal beeps; the view closes.
         const Window1Class *main = Window1Class::instance();
-        if (main && main->RefusedWhileBusy()) {
+        if (main && main->BoxRefusedWhileWorkRuns()) {
             if (self)
                 close();
             return false;

@@ -28,7 +28,7 @@ namespace {
 bool ModalRefused()
 {
     const Window1Class *main = Window1Class::instance();
-    return main && main->RefusedWhileBusy();
+    return main && main->BoxRefusedWhileWorkRuns();
 }
 
 // A picture installed beside the program, or the desktop style's own.

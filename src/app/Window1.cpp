@@ -64,6 +64,7 @@ QTimer *MakeTimer(Window1Class *window, const char *name)
 Window1Class::Window1Class(QWidget *parent) : QMainWindow(parent)
 {
     g_window = this;
+    Events::setCloseWaiting(false);
 
     // Layout: the shared menu bar and the window settings, then the controls.
     setMenuBar(MenuBar1());
@@ -382,25 +383,35 @@ Window1Class::RadioHold::~RadioHold()
         m_window->m_holds.removeOne(m_holder);
 }
 
-bool Window1Class::OperationRunning() const
+bool Window1Class::ExchangeRunning() const { return DataIO1 && DataIO1->exchangeInProgress(); }
+
+namespace {
+// Whether owners holds anyone but asker (null asker: anyone at all).
+bool AnyoneBut(const QList<const QObject *> &owners, const QObject *asker)
 {
-    return !m_operations.isEmpty() || (DataIO1 && DataIO1->exchangeInProgress());
+    return std::any_of(owners.begin(), owners.end(), [asker](const QObject *owner) { return !asker || owner != asker; });
+}
+} // namespace
+
+bool Window1Class::RadioActionRunning(const QObject *asker) const { return AnyoneBut(m_operations, asker); }
+
+bool Window1Class::RadioHeld(const QObject *asker) const { return AnyoneBut(m_holds, asker); }
+
+bool Window1Class::WorkRunning(const QObject *asker) const { return ExchangeRunning() || RadioActionRunning(asker); }
+
+bool Window1Class::RadioInUse(const QObject *asker) const { return WorkRunning(asker) || RadioHeld(asker); }
+
+bool Window1Class::RefusedWhileRadioInUse(const QObject *asker) const
+{
+    if (!RadioInUse(asker))
+        return false;
+    Modal::beep();
+    return true;
 }
 
-bool Window1Class::Busy(const QObject *asker) const
+bool Window1Class::BoxRefusedWhileWorkRuns() const
 {
-    if (DataIO1 && DataIO1->exchangeInProgress())
-        return true;
-    const auto others = [asker](const QList<const QObject *> &owners) {
-        return std::any_of(owners.begin(), owners.end(),
-                           [asker](const QObject *owner) { return !asker || owner != asker; });
-    };
-    return others(m_operations) || others(m_holds);
-}
-
-bool Window1Class::RefusedWhileBusy(const QObject *asker) const
-{
-    if (!Busy(asker))
+    if (!WorkRunning())
         return false;
     Modal::beep();
     return true;
@@ -665,25 +676,24 @@ void Window1Class::changeEvent(QEvent *event)
 
 void Window1Class::closeEvent(QCloseEvent *event)
 {
-    if (!m_closed && OperationRunning()) {
-        // Code further up the stack still uses the window and the link: the
-        // close happens once that work has ended.
+    // Code further up the stack still uses the window and the link: the
+    // close happens once that work has ended. An exchange alone ends within
+    // its wait; a radio action is asked to stop what it can.
+    if (!m_closed && WorkRunning()) {
         event->ignore();
         if (mStartup)
             m_closeAskedInStartup = true;
-        if (!m_closeDeferred && !mStartup) {
-            // Asked once: say why the window stays, where the owner looks.
-            const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
-            Globals::SetStatusText(line, false);
-            if (ProgressWinClass *progress = ProgressWinClass::openWindow(); progress && progress->isVisible())
-                progress->SetActivityLog(line);
+        if (!Events::closeWaiting()) {
+            Events::setCloseWaiting(true);
+            if (!mStartup)
+                SayCloseWaits();
+            emit closeAsked();
         }
-        m_closeDeferred = true;
         if (!m_closeRetry) {
             m_closeRetry = new QTimer(this);
             m_closeRetry->setInterval(50);
             connect(m_closeRetry, &QTimer::timeout, this, [this] {
-                if (OperationRunning())
+                if (WorkRunning())
                     return;
                 m_closeRetry->stop();
                 close();
@@ -695,7 +705,7 @@ void Window1Class::closeEvent(QCloseEvent *event)
     event->accept();
     if (m_closed)
         return;
-    m_closeDeferred = false;
+    Events::setCloseWaiting(false);
     if (m_closeRetry)
         m_closeRetry->stop();
     m_closed = true;
@@ -720,13 +730,25 @@ void Window1Class::closeEvent(QCloseEvent *event)
     Modal::quit(m_exitCode);
 }
 
+void Window1Class::SayCloseWaits()
+{
+    // Said once, in the activity log and where the owner is looking: the
+    // progress window's log while it shows, a box in front otherwise.
+    const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
+    Globals::SetStatusText(line, false);
+    if (ProgressWinClass *progress = ProgressWinClass::openWindow(); progress && progress->isVisible())
+        progress->SetActivityLog(line);
+    else
+        MyMsgBox(line);
+}
+
 void Window1Class::QuitProgram(int code)
 {
     Window1Class *window = instance();
     if (window && !window->m_closed) {
         window->m_exitCode = code;
         window->close();
-        if (window->m_closed || window->m_closeDeferred)
+        if (window->m_closed || Events::closeWaiting())
             return;   // closed, or closes (and quits) once its work has ended
     }
     Modal::quit(code);

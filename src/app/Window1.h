@@ -111,6 +111,22 @@ public:
     void killTimer_Action();
     void licenseTimer_Action();
 
+    // ---- the radio in use ----
+    // Three kinds of "in use", each with its own name:
+    // - an exchange has the link: a command is out and its reply awaited
+    //   (ExchangeRunning);
+    // - a radio action is on the stack: a piece of work that waits on the
+    //   radio or the firmware folder (start-up, a radio check, a load, a
+    //   save, a read, a download), marked by an OperationScope
+    //   (RadioActionRunning);
+    // - a window holds the radio in a mode of its own while it is open, idle
+    //   or not (the CW memory editor), marked by a RadioHold (RadioHeld).
+    // Controls that touch the link, the port or the firmware folder refuse
+    // on any of them (RadioInUse). A box, dialog or menu is held back only
+    // while work runs (WorkRunning): a hold alone holds nothing up. A close
+    // waits only for work on the stack, and asks it to stop what it can
+    // (CloseWaiting).
+
     // A piece of work that waits on the radio (start-up, radio checks, ...).
     // While one runs, closing the window or quitting waits until it has ended.
     // owner: the window whose own controls may still act meanwhile (the banner
@@ -139,16 +155,29 @@ public:
         QPointer<Window1Class> m_window;
         const QObject *m_holder;
     };
-    // Work on the stack that a close waits for: a radio action or an exchange.
-    bool OperationRunning() const;
-    // The one test of "busy" for every control that would touch the radio
-    // link, the port or the firmware folder: a radio action or an exchange
-    // runs, or a window holds the radio. asker: the window asking, whose own
-    // hold and own scopes do not count.
-    bool Busy(const QObject *asker = nullptr) const;
-    // Busy: beeps and returns true, and the handler returns without doing
-    // anything.
-    bool RefusedWhileBusy(const QObject *asker = nullptr) const;
+    // An exchange has the link right now.
+    bool ExchangeRunning() const;
+    // A radio action is on the stack; asker's own scopes do not count.
+    bool RadioActionRunning(const QObject *asker = nullptr) const;
+    // A window other than asker holds the radio.
+    bool RadioHeld(const QObject *asker = nullptr) const;
+    // Work runs: an exchange or a radio action (asker's own aside). Boxes,
+    // dialogs and menus are held back only then, and a close waits for it.
+    bool WorkRunning(const QObject *asker = nullptr) const;
+    // Any of the three: the test of every control that would touch the radio
+    // link, the port or the firmware folder.
+    bool RadioInUse(const QObject *asker = nullptr) const;
+    // RadioInUse: beeps and returns true, and the handler returns without
+    // doing anything.
+    bool RefusedWhileRadioInUse(const QObject *asker = nullptr) const;
+    // WorkRunning: beeps and returns true; for a command that would open a
+    // box or dialog that waits for the owner.
+    bool BoxRefusedWhileWorkRuns() const;
+    // A close or quit asked for while work runs waits for it to end
+    // (Events::closeWaiting() says so meanwhile): the work stops at its next
+    // safe point what it can stop (a transfer, a read) and opens no notice or
+    // question; windows that run radio work of their own hear closeAsked()
+    // and stop it as their own close box does.
 
     // Tab change, the window's own keys (never consumed) and the message box
     // that does not block its caller.
@@ -333,6 +362,8 @@ public:
 signals:
     // A macro button was pressed (emitted just before its handler runs).
     void CommandMacroButtonPressed(int index);
+    // A close or quit now waits for the running work (sent once per close).
+    void closeAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -341,6 +372,8 @@ protected:
 
 private:
     void ConnectControls();
+    // Why the window stays after a close: said once per close.
+    void SayCloseWaits();
     QAction *MenuItem(const char *name);
     QMenu *MenuNamed(const char *name);
     bool ToggleMenuCheck(QAction *item, bool &flag);
@@ -354,7 +387,6 @@ private:
     // Start-up and shutdown.
     QList<const QObject *> m_operations;   // owners of the running OperationScopes
     QList<const QObject *> m_holds;        // windows holding the radio
-    bool m_closeDeferred = false;       // a close waits for them to end
     bool m_closeAskedInStartup = false;
     QTimer *m_closeRetry = nullptr;
     // Port, server and radio status.

@@ -108,7 +108,7 @@ namespace {
 bool TerminalShowsInput(const Window1Class *window)
 {
     return Globals::m_TabPanel == 3 && !window->mEditingMacros && !window->mStartup
-           && !window->Busy();
+           && !window->RadioInUse();
 }
 } // namespace
 
@@ -117,7 +117,7 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
     const QString keyText = CommandTester::SendKey(key);
     if (keyText.isEmpty())
         return false;
-    if (RefusedWhileBusy()) {
+    if (RefusedWhileRadioInUse()) {
         // A command in the middle of a radio action would spoil its replies:
         // the line stays in the field to be sent again.
         Globals::SetStatusText(CommandTester::kBusyMessage);
@@ -162,7 +162,7 @@ void Window1Class::TesterField_Open() { TesterField->move(TesterField->x(), Test
 
 void Window1Class::TerminalTBtimer_Action()
 {
-    if (!Busy())
+    if (!RadioInUse())
         DataIO1->Write(QByteArrayLiteral("TB;"));
 }
 

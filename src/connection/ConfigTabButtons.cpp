@@ -53,7 +53,7 @@ using ConfigTabButtons::PanelDisabled;
 
 void Window1Class::SaveConfigButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
@@ -64,7 +64,7 @@ void Window1Class::SaveConfigButton_Action()
 
 void Window1Class::RestoreConfigButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
     const PanelDisabled lock(TabPanel1);
@@ -74,7 +74,7 @@ void Window1Class::RestoreConfigButton_Action()
 
 void Window1Class::EditBannerButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     // The editor's own controls still act under this action.
     const OperationScope operation(this, BannerWindow());
@@ -84,7 +84,7 @@ void Window1Class::EditBannerButton_Action()
 
 void Window1Class::EditCWMemoriesButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const PanelDisabled lock(TabPanel1);
     CWMemoryEdit()->Show();

@@ -13,7 +13,7 @@ void Window1Class::ProcessCommandMacro(int index)
 {
     if (index < 0 || index >= mCommandMacroCommandText.size())
         return;
-    if (RefusedWhileBusy()) {
+    if (RefusedWhileRadioInUse()) {
         // Sent now, the macro would land in the middle of a radio action.
         Globals::SetStatusText(CommandTester::kBusyMessage);
         return;

@@ -60,7 +60,7 @@ void Window1Class::NetworkCB_Action()
 {
     // The link is not switched between the port and the server under a
     // radio action (start-up sets the box itself while it runs).
-    if (!mStartup && RefusedWhileBusy()) {
+    if (!mStartup && RefusedWhileRadioInUse()) {
         const QSignalBlocker blocker(NetworkCB);
         NetworkCB->setChecked(Globals::m_Networked);
         return;

@@ -107,7 +107,7 @@ void Window1Class::SerialPortMenu_Open() { SerialPortMenu->resize(SerialPortMenu
 // as they were. (Start-up sets them itself while it runs.)
 void Window1Class::SerialPortMenu_Change()
 {
-    if (!mStartup && RefusedWhileBusy()) {
+    if (!mStartup && RefusedWhileRadioInUse()) {
         const QVariant shown = SerialPortMenu->property(kShownRow);
         const int row = shown.isValid() ? shown.toInt() : int(m_Port);
         PutBack(SerialPortMenu, [row](QComboBox *menu) { menu->setCurrentIndex(row); });
@@ -154,7 +154,7 @@ void Window1Class::PortCheck_Open() { PortCheck->setVisible(true); }
 
 void Window1Class::PortCheck_Action()
 {
-    if (!mStartup && RefusedWhileBusy()) {
+    if (!mStartup && RefusedWhileRadioInUse()) {
         PutBack(PortCheck, [](QCheckBox *box) { box->setChecked(Globals::m_PortCheck); });
         return;
     }
@@ -176,7 +176,7 @@ void Window1Class::PortField_Open() { PortField->setVisible(true); }
 
 void Window1Class::PortField_TextChange()
 {
-    if (!mStartup && RefusedWhileBusy()) {
+    if (!mStartup && RefusedWhileRadioInUse()) {
         PutBack(PortField, [](QLineEdit *field) { field->setText(Globals::m_PortField); });
         return;
     }
@@ -188,7 +188,7 @@ void Window1Class::PortField_LostFocus()
 {
     if (!bPortFieldChange)
         return;
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;   // applied when the field is left once the action is over
     if (PortCheck->isChecked() && !mStartup) {
         const QString path = PortField->text();
@@ -206,7 +206,7 @@ void Window1Class::PortField_LostFocus()
 
 void Window1Class::RefreshPortButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     SerialPortMenu->clear();
     const bool startup = mStartup;

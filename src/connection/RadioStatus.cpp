@@ -129,7 +129,7 @@ void Window1Class::TestCommunicationsButton_Action()
 {
     // Pressed while the radio is being asked something already (the button
     // works while a wait lets events run): not a second conversation.
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     CheckScope check(m_radioCheckRunning);
     OperationScope operation(this);

@@ -47,10 +47,10 @@ public:
 // Another radio action holds the link: beeps and says so. (The action of
 // the editor's own opener, which lasts while the editor is open, does not
 // count.)
-bool refusedWhileBusy()
+bool refusedWhileRadioInUse()
 {
     Window1Class *main = Window1Class::instance();
-    return main && main->RefusedWhileBusy(BannerWindow());
+    return main && main->RefusedWhileRadioInUse(BannerWindow());
 }
 
 // Shows the program's field menu for the banner field at a screen position
@@ -173,7 +173,7 @@ void BannerWindowClass::ShowModal()
         guard->close();
 }
 
-void BannerWindowClass::setBusy(bool busy)
+void BannerWindowClass::setTransferRunning(bool busy)
 {
     m_busy = busy;
     SaveButton->setEnabled(!busy && m_bannerRead);
@@ -187,12 +187,12 @@ void BannerWindowClass::ReadPowerOnBanner(QString &text)
     m_bannerRead = false;
     if (!Globals::FirmwareStatusIs("Main"))
         return;
-    if (refusedWhileBusy())
+    if (refusedWhileRadioInUse())
         return;
     strCommand = BannerCodec::ReadCommand();
-    setBusy(true);
+    setTransferRunning(true);
     strResponse = SaveRestoreZP4Config::SendCommandGetResponse(strCommand);
-    setBusy(false);
+    setTransferRunning(false);
     const std::optional<QString> banner = BannerCodec::DecodeReply(strCommand, strResponse);
     if (!banner)
         return;
@@ -226,16 +226,16 @@ void BannerWindowClass::SaveButton_Action()
 {
     if (m_busy || !m_bannerRead)
         return;
-    if (refusedWhileBusy())
+    if (refusedWhileRadioInUse())
         return;
     QPointer<BannerWindowClass> self(this);
     bool answered = true;
     const QString text = EditField1->text();
-    setBusy(true);
+    setTransferRunning(true);
     const bool sent = WritePowerOnBanner(text, &answered);
     if (!self)
         return;
-    setBusy(false);
+    setTransferRunning(false);
     if (!sent) {
         if (Window1Class *main = Window1Class::instance())
             main->MyMsgBox(QStringLiteral("Unable to write to XQ"));

@@ -53,7 +53,7 @@ public:
     static bool writebanner(qint64 bank, qint64 address, qint64 value);
     static QByteArray WriteBannerCommand(qint64 bank, qint64 address, qint64 value);
 
-    bool Busy() const { return m_busy; }
+    bool TransferRunning() const { return m_busy; }
     // The open editor, if any (no new one is made).
     static BannerWindowClass *openWindow();
 
@@ -66,7 +66,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void setBusy(bool busy);
+    void setTransferRunning(bool running);
     bool m_busy = false;
     bool m_closePending = false;
     bool m_settingText = false;

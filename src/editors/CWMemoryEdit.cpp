@@ -290,7 +290,7 @@ void CWMemoryEditClass::StartTimer_Action()
     // The link belongs to one radio action at a time: wait for the running
     // one to end.
     Window1Class *main = Window1Class::instance();
-    if (main && main->Busy(this)) {
+    if (main && main->RadioInUse(this)) {
         if (!m_waitBeeped) {
             m_waitBeeped = true;
             Modal::beep();
@@ -435,7 +435,7 @@ void CWMemoryEditClass::SaveButton_Action()
 {
     if (m_busy)
         return;
-    if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy(this))
+    if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileRadioInUse(this))
         return;
     SaveButton->setFocus();
     saveAction();

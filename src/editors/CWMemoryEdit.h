@@ -114,7 +114,7 @@ public:
     void CWmemfield_TextChange(CWmemfieldClass *field);
 
     // Whether a read or a save is running right now.
-    bool Busy() const { return m_busy; }
+    bool TransferRunning() const { return m_busy; }
     // The bytes read for memory i, in text order.
     const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
 

@@ -26,7 +26,7 @@ namespace {
 bool otherActionRunning()
 {
     Window1Class *w = Window1Class::instance();
-    if (w && w->Busy(CWMemoryEditClass::openWindow()))
+    if (w && w->RadioInUse(CWMemoryEditClass::openWindow()))
         return true;
     DataIO *io = DataIO::endpoint();   // also without a main window
     return io && io->exchangeInProgress();

@@ -288,7 +288,7 @@ static void TraceLine(Window1Class *w, const QString &field)
 
 void Window1Class::CopyNewFilesButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     CopyNewFilesButton->setEnabled(false);
     Checklocalfiles();
@@ -300,7 +300,7 @@ void Window1Class::DoDownload()
 {
     // A radio action from here to the end of the radio check; the folder is
     // taken once.
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
     const QString folder = Globals::m_FolderPath;

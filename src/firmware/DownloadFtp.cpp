@@ -275,7 +275,7 @@ void Window1Class::DoMacDownload()
 {
     // A radio action from here to the end of the radio check; the folder is
     // taken once.
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
     struct TakenFolder {

@@ -7,7 +7,7 @@
 // talks to the boot loader, so no other action, exchange or data-available
 // handler touches the link between the blocks. The controls that would
 // change the link or the firmware folder refuse while it runs
-// (RefusedWhileBusy), and the loader keeps the file it started with.
+// (RefusedWhileRadioInUse), and the loader keeps the file it started with.
 #include "app/App.h"
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
@@ -94,7 +94,7 @@ void Finish(Window1Class *window, const QDateTime &start)
 
 void Window1Class::SendZP4Button_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     SendZP4Button->setEnabled(false);
     SendAllTimer->start();
@@ -103,7 +103,7 @@ void Window1Class::SendZP4Button_Action()
 void Window1Class::SendAllTimer_Action()
 {
     // Another radio action started between the press and now: not both.
-    if (RefusedWhileBusy()) {
+    if (RefusedWhileRadioInUse()) {
         SendZP4Button->setEnabled(true);
         return;
     }
@@ -131,7 +131,7 @@ void Window1Class::SendAllTimer_Action()
 
 void Window1Class::SendNewTimer_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
     const QDateTime start = Clock::currentDateTime();

@@ -17,7 +17,7 @@
 // compares the radio's new revision with the file it sends.
 void Window1Class::DefaultButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     const QString home = QDir::homePath();
     if (!home.isEmpty() && QDir(home).exists()) {
@@ -33,7 +33,7 @@ void Window1Class::DefaultButton_Action()
 
 void Window1Class::BrowseButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     QFileDialog dialog(this, QStringLiteral("Select Firmware Folder"));
     dialog.setObjectName(QStringLiteral("SelectFirmwareFolder"));
@@ -61,7 +61,7 @@ bool Window1Class::FolderPath_KeyDown(QKeyEvent *key)
     const bool leave = code == Qt::Key_Tab || code == Qt::Key_Backtab;
     if (!confirm && !leave)
         return false;
-    if (RefusedWhileBusy()) {
+    if (RefusedWhileRadioInUse()) {
         // Not taken: the field shows the folder in use again.
         FolderPath->setText(FirmwareFiles::DisplayFolderForm(Globals::m_FolderPath));
         return confirm;

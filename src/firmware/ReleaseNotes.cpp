@@ -16,7 +16,7 @@ bool Window1Class::ShowReleaseNotes()
         const QString missing = QStringLiteral("ERROR: File not found! (%1)").arg(name);
         // A box would hold a running radio action (a firmware load stops
         // between two blocks) until it is closed: the log says it instead.
-        if (RefusedWhileBusy()) {
+        if (BoxRefusedWhileWorkRuns()) {
             Globals::SetStatusText(missing, false);
             return false;
         }

@@ -43,7 +43,7 @@ void Window1Class::CheckNewRevisionsQuietly()
 
 void Window1Class::GetRevButton_Action()
 {
-    if (RefusedWhileBusy())
+    if (RefusedWhileRadioInUse())
         return;
     // Off until the comparison has run.
     GetRevButton->setEnabled(false);
@@ -59,7 +59,7 @@ void Window1Class::GetRevButton_Action()
 // link is free, the identification first.
 void Window1Class::ZP4RevisionsTimer_Action()
 {
-    if (Busy()) {
+    if (RadioInUse()) {
         ZP4RevisionsTimer->start();
         return;
     }
@@ -68,7 +68,7 @@ void Window1Class::ZP4RevisionsTimer_Action()
 
 void Window1Class::NewRevisionsTimer_Action()
 {
-    if (Busy()) {
+    if (RadioInUse()) {
         NewRevisionsTimer->start();
         return;
     }

@@ -232,7 +232,7 @@ void CommandMacroWinClass::PushButton2_Action()
     if (HasChanges()) {
         // The question is a modal box, which would hold a running radio
         // action until it is answered: the editor stays open, edits kept.
-        if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileBusy(this))
+        if (Window1Class *main = Window1Class::instance(); main && main->BoxRefusedWhileWorkRuns())
             return;
         QPointer<CommandMacroWinClass> self(this);
         MessageChoice()->ShowModal();

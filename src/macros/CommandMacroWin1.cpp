@@ -247,13 +247,13 @@ void CommandMacroWin1Class::Event_Close()
     Window1Class *main = Window1();
     main->mEditingMacros = false;
     // Pending radio input is dropped, unless another action waits for it.
-    if (main->DataIO1 && !main->Busy(this))
+    if (main->DataIO1 && !main->RadioInUse(this))
         main->DataIO1->Flush();
 }
 
 void CommandMacroWin1Class::closeEvent(QCloseEvent *event)
 {
-    if (Busy()) {
+    if (TransferRunning()) {
         // The transfer still runs on this window: it stops after the bank or
         // row in progress and then closes the window itself.
         m_fCancelled = true;
@@ -329,7 +329,7 @@ void CommandMacroWin1Class::StoreMacrosButton_Action() { StoreZP4Macros(); }
 
 void CommandMacroWin1Class::SaveButton_Action()
 {
-    if (Busy())
+    if (TransferRunning())
         return;
     SaveMacros();
     close();
@@ -337,7 +337,7 @@ void CommandMacroWin1Class::SaveButton_Action()
 
 void CommandMacroWin1Class::SaveButton1_Action()
 {
-    if (!Busy()) {
+    if (!TransferRunning()) {
         close();
         return;
     }
@@ -346,11 +346,11 @@ void CommandMacroWin1Class::SaveButton1_Action()
 
 bool CommandMacroWin1Class::MayStartRadioAction()
 {
-    if (Busy()) {
+    if (TransferRunning()) {
         Modal::beep();
         return false;
     }
-    return !Window1()->RefusedWhileBusy();
+    return !Window1()->RefusedWhileRadioInUse();
 }
 
 void CommandMacroWin1Class::LoadZP4Macros()

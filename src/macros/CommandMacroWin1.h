@@ -106,7 +106,7 @@ public:
     void Show();
 
     // Whether a transfer (or a byte-wise drive) is running.
-    bool Busy() const { return m_busy || m_pCurrentState != m_finalstate; }
+    bool TransferRunning() const { return m_busy || m_pCurrentState != m_finalstate; }
 
     // ---- field handlers ----
     bool MacroField_KeyDown(MacroLineEdit *field, QKeyEvent *event);

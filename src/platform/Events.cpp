@@ -14,6 +14,7 @@
 namespace {
 Events::Pump g_pump;
 bool g_quitting = false;
+bool g_closeWaiting = false;
 int g_depth = 0;
 
 // A doEventsUntil that is waiting: its loop, and whether input arrived since
@@ -128,5 +129,8 @@ int depth() { return g_depth; }
 
 bool quitting() { return g_quitting; }
 void setQuitting(bool on) { g_quitting = on; }
+
+bool closeWaiting() { return g_closeWaiting; }
+void setCloseWaiting(bool on) { g_closeWaiting = on; }
 
 } // namespace Events

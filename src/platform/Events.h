@@ -43,4 +43,10 @@ int depth();
 bool quitting();
 void setQuitting(bool on);
 
+// Set while a close or quit waits for the running radio work to end: work
+// that can stop (a transfer, a read) stops at its next safe point, and no
+// notice or question opens.
+bool closeWaiting();
+void setCloseWaiting(bool on);
+
 } // namespace Events

@@ -25,7 +25,7 @@ const QByteArray kOpen = "TT0;AI0;XQH;ER030028D5;ER032828AD;ER03502885;ER0378285
 
 bool readDone(CWMemoryEditClass *editor)
 {
-    return editor && !editor->Busy() && !editor->StartTimer->isActive() && !editor->m_fReading
+    return editor && !editor->TransferRunning() && !editor->StartTimer->isActive() && !editor->m_fReading
            && editor->DisplayStatus->text() == QStringLiteral("Ready");
 }
 
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!editor->ProgressWheel1->isVisible());
         QVERIFY(!editor->UnreadNote->isVisible());
         QVERIFY(bench.rec->boxes.isEmpty());
-        QVERIFY(!bench.w->OperationRunning());
+        QVERIFY(!bench.w->WorkRunning());
     }
 
     // Stored back to front: the first character at the memory's highest address.

@@ -31,7 +31,7 @@ class TestCWMemoryHold : public QObject {
         (void)QTest::qWaitFor(
             [&] {
                 return !editor
-                       || (!editor->Busy() && !editor->StartTimer->isActive() && !editor->m_fReading
+                       || (!editor->TransferRunning() && !editor->StartTimer->isActive() && !editor->m_fReading
                            && bench.radio().rawReceived().size() >= kOpen.size());
             },
             30000);

@@ -596,7 +596,7 @@ private slots:
         QVERIFY2(log.contains(CountLine(path, 2)), qPrintable(log.join('\n')));
         QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
         QCOMPARE(bench.w->MCUinstalledText->text(), QStringLiteral("01.09"));
-        QVERIFY(!bench.w->OperationRunning());
+        QVERIFY(!bench.w->WorkRunning());
     }
 
     // "Default", "Browse" and the folder field between the firmware file and

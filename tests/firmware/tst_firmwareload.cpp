@@ -109,7 +109,7 @@ void TestFirmwareLoad::fullLoadFromTheButton()
     QVERIFY(rig.window->SendZP4Button->isEnabled());
     QVERIFY(rig.boxTexts().isEmpty());
     QVERIFY(!MCULoader::leftInBootLoader());
-    QVERIFY(!rig.window->OperationRunning());
+    QVERIFY(!rig.window->WorkRunning());
     // The progress window closed (no trace mode).
     QVERIFY(!ProgressWinClass::openWindow() || !ProgressWinClass::openWindow()->isVisible());
 }
@@ -258,7 +258,7 @@ void TestFirmwareLoad::newFilesTimerLoadsAt9600()
     QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load is complete")));
     QCOMPARE(Globals::m_dwBaudRate, 9600.0);
     QCOMPARE(rig.logLines().last(), QStringLiteral("Ready"));
-    QVERIFY(!rig.window->OperationRunning());
+    QVERIFY(!rig.window->WorkRunning());
 }
 
 // A link that runs at another speed when the load begins (the radio check

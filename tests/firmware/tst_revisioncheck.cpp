@@ -172,7 +172,7 @@ private slots:
         QVERIFY(w->newMCUavailable);
         QVERIFY(w->SendZP4Button->isEnabled());
         QVERIFY(!w->mStartup);
-        QVERIFY(!w->OperationRunning());
+        QVERIFY(!w->WorkRunning());
         link.close(w);
     }
 

@@ -130,7 +130,7 @@ private slots:
         QVERIFY(BoxTexts().isEmpty());
         QVERIFY(editor->SaveButton->isEnabled() && editor->MacroCommand[7]->isEnabled());
         QVERIFY(!editor->ProgressWheel1->isVisible());
-        QVERIFY(!w->OperationRunning());
+        QVERIFY(!w->WorkRunning());
 
         // A second read in the same window asks no "XQ;".
         link.radio->clearLog();
@@ -419,7 +419,7 @@ private slots:
         // The main window has the rows as the user left them.
         QCOMPARE(w->mCommandMacroButtonText.at(0), QStringLiteral("one"));
         QVERIFY(!w->mEditingMacros);
-        QVERIFY(!w->OperationRunning());
+        QVERIFY(!w->WorkRunning());
     }
 
     void closeBoxDuringReadWaitsForTheTransfer()
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(Starting(link.radio->commands(), "ER76").size(), 4);
         QVERIFY(Starting(link.radio->commands(), "ER77").isEmpty());
         QVERIFY(!w->mEditingMacros);
-        QVERIFY(!w->OperationRunning());
+        QVERIFY(!w->WorkRunning());
     }
 
     void refusedWhileAnotherRadioActionRuns()
@@ -589,7 +589,7 @@ private slots:
         QTRY_COMPARE(rec->quits, QList<int>{0});
         QVERIFY(quit.done());
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->OperationRunning());
+        QVERIFY(!w->WorkRunning());
         QVERIFY(editor.isNull() || !editor->isVisible());
         QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
         const QList<QByteArray> commands = radio.commands();
