@@ -146,10 +146,19 @@ CWMemoryEditClass::CWMemoryEditClass()
     setObjectName(QStringLiteral("CWMemoryEdit"));
     setModal(false);
     m_CWmemField = QStringList(7, QString());
-    m_CWmemFieldOriginal = QStringList(9, QString());
     BuildForm();
     g_editor = this;
     m_hold = std::make_unique<Window1Class::RadioHold>(Window1Class::instance(), this);
+    // A close or quit of the main window that waits for the read or save
+    // closes this window as its close box does: a read stops after the
+    // exchange in progress, a save after the memory it is writing. Idle, the
+    // window waits for the main window to close it once the work of others
+    // has ended (its "xqh;" must not land inside that work).
+    if (Window1Class *main = Window1Class::instance())
+        connect(main, &Window1Class::closeAsked, this, [this] {
+            if (m_transferRunning)
+                close();
+        });
     DisplayStatus_Open();
     Event_Open();
 }
@@ -252,18 +261,12 @@ void CWMemoryEditClass::Event_Open()
     Globals::TimeIntervalMaximum = 5000;
     m_requests.Idle();
     asyncCommand::Reset();
-    m_requests.storeText = [this](int memory, const QString &) {
-        if (memory < 0 || memory >= CWMemoryPlan::kMemories)
-            return;
-        // The bytes read decide the text shown, what counts as a change and
-        // what a save writes, as after the block read.
-        CWMemoryPlan::MemoryBytes bytes{};
-        for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k) {
-            bytes[size_t(k)] = m_requests.m_rgbMorse[size_t(memory)][size_t(k)];
-            if (bytes[size_t(k)] == Morse::kTerminator || bytes[size_t(k)] == Morse::kErased)
-                break;
-        }
-        StoreRead(memory, bytes);
+    m_requests.storeText = [this](int memory, const QString &text) {
+        // The transfer reads a bank of its own, not the bytes of bank 3 that
+        // the window holds: its text is an edit of the memory's field, which
+        // Save stores there like any other (a memory not read stays shut).
+        if (memory >= 0 && memory < CWMemoryPlan::kMemories && m_memoryRead[size_t(memory)])
+            CWmemfield[size_t(memory)]->setText(text);
     };
     Globals::m_CWmemEditActive = true;
     StartTimer->setSingleShot(true);
@@ -287,6 +290,10 @@ void CWMemoryEditClass::Show()
 
 void CWMemoryEditClass::StartTimer_Action()
 {
+    // A close of the main window waits for the running action: the read
+    // does not begin, and the window closes with the main window.
+    if (Events::closeWaiting())
+        return;
     // The link belongs to one radio action at a time: wait for the running
     // one to end.
     Window1Class *main = Window1Class::instance();
@@ -300,12 +307,12 @@ void CWMemoryEditClass::StartTimer_Action()
     }
 
     QPointer<CWMemoryEditClass> self(this);
-    m_busy = true;
+    m_transferRunning = true;
     {
         const Window1Class::OperationScope operation(main, this);
         StartRequest();
     }
-    m_busy = false;
+    m_transferRunning = false;
     m_fReading = false;
     if (!self)
         return;
@@ -366,25 +373,20 @@ void CWMemoryEditClass::StoreRead(int memory, const CWMemoryPlan::MemoryBytes &b
 {
     m_bytes[size_t(memory)] = bytes;
     m_unknown[size_t(memory)] = false;
-    // The byte-wise transfer compares with the same bytes.
-    for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k) {
-        m_requests.m_rgbMorse[size_t(memory)][size_t(k)] = bytes[size_t(k)];
-        if (bytes[size_t(k)] == Morse::kTerminator || bytes[size_t(k)] == Morse::kErased)
-            break;
-    }
     const QString text = GetMemory(memory);
     m_memoryRead[size_t(memory)] = true;
-    m_CWmemFieldOriginal[memory] = text;
     m_CWmemField[memory] = text;
     CWmemfield[size_t(memory)]->setText(text);
     CWmemfield[size_t(memory)]->setEnabled(true);
 }
 
-void CWMemoryEditClass::StoreWritten()
+CWMemoryPlan::Texts CWMemoryEditClass::TextsHeld() const
 {
+    CWMemoryPlan::Texts texts;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         if (m_memoryRead[size_t(i)])
-            m_CWmemFieldOriginal[i] = GetMemory(i);
+            texts[size_t(i)] = GetMemory(i);
+    return texts;
 }
 
 QString CWMemoryEditClass::GetMemory(int memory) const
@@ -433,7 +435,7 @@ bool CWMemoryEditClass::SetUIWaitCues(bool enable)
 
 void CWMemoryEditClass::SaveButton_Action()
 {
-    if (m_busy)
+    if (m_transferRunning)
         return;
     if (Window1Class *main = Window1Class::instance(); main && main->RefusedWhileRadioInUse(this))
         return;
@@ -470,11 +472,16 @@ QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
         const bool one = std::count(m_unwritten.begin(), m_unwritten.end(), true) == 1;
         text += QStringLiteral(" %1 %2 not written.").arg(unwritten, one ? QStringLiteral("was") : QStringLiteral("were"));
     }
-    if (result == SaveResult::Stopped && m_closePending)
-        text += QStringLiteral("\nThe changes that were not written are lost.");
-    else
-        text += QStringLiteral("\nYour changes are kept: press Save to try again.");
-    return text;
+    return text + QLatin1Char('\n') + ClosingSentence(result == SaveResult::Stopped && m_closePending);
+}
+
+QString CWMemoryEditClass::ClosingSentence(bool windowCloses) const
+{
+    // A quit of the program waits for the box and then ends: the edits go
+    // with it, whatever the window would otherwise do.
+    if (windowCloses || Events::closeWaiting())
+        return QStringLiteral("The changes that were not written are lost.");
+    return QStringLiteral("Your changes are kept: press Save to try again.");
 }
 
 QString CWMemoryEditClass::failedAddressText() const
@@ -486,7 +493,7 @@ void CWMemoryEditClass::saveAction()
 {
     QPointer<CWMemoryEditClass> self(this);
     Window1Class *main = Window1Class::instance();
-    m_busy = true;
+    m_transferRunning = true;
     m_fWriting = true;
     if (main)
         main->DisplayStatus->setText(QStringLiteral("Writing CW Memories..."));
@@ -494,7 +501,7 @@ void CWMemoryEditClass::saveAction()
     // quit or a close of the main window asked meanwhile waits for its box.
     const Window1Class::OperationScope operation(main, this);
     const SaveResult result = writeMemories();
-    m_busy = false;
+    m_transferRunning = false;
     m_fWriting = false;
     m_fErrorStop = false;
     if (!self)
@@ -508,8 +515,8 @@ void CWMemoryEditClass::saveAction()
         m_closePending = false;
         Modal::beep();
         const QString text = result == SaveResult::NotMain
-            ? QStringLiteral("The ZP4 is not running its main firmware, so nothing was written.\n"
-                             "Your changes are kept: press Save to try again.")
+            ? QStringLiteral("The ZP4 is not running its main firmware, so nothing was written.\n")
+                  + ClosingSentence(false)
             : UnfinishedSaveText(result);
         Modal::messageBox(this, kTitle, text, QMessageBox::Warning);
         return;
@@ -562,13 +569,12 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     int counter = 0;
     int writing = -1;   // the memory being written
     // Where the save stops: what it leaves part written and what it never
-    // reached. The texts read follow what the radio now holds.
+    // reached.
     const auto stopAt = [&](qsizetype next, bool partWritten) {
         m_partMemory = partWritten ? plan.writes.at(next).memory : -1;
         for (qsizetype k = next; k < plan.writes.size(); ++k)
             if (plan.writes.at(k).memory != m_partMemory)
                 m_unwritten[size_t(plan.writes.at(k).memory)] = true;
-        StoreWritten();
         SetUIWaitCues(true);
     };
     for (qsizetype k = 0; k < plan.writes.size(); ++k) {
@@ -576,14 +582,15 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
         const bool sameMemory = write.memory == writing;
         if (!sameMemory && writing >= 0)
             m_unknown[size_t(writing)] = false;   // written whole
-        // Cancel and a close let the memory being written finish, so that
-        // none is left part old, part new; they stop before the next one.
+        // Cancel and a close let the memory being written finish, each write
+        // with all its tries, so that none is left part old, part new; they
+        // stop before the next one.
         if ((m_fErrorStop || m_closePending) && !sameMemory) {
             stopAt(k, false);
             return SaveResult::Stopped;
         }
         writing = write.memory;
-        const bool answered = EepromWrite::Send(write.command(), nullptr, [this] { return m_fErrorStop; });
+        const bool answered = EepromWrite::Send(write.command());
         CWMemoryPlan::Record(m_bytes[size_t(write.memory)], write, answered);
         if (!answered) {
             // The unanswered write may have been stored or not: the memory
@@ -599,7 +606,6 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     }
     if (writing >= 0)
         m_unknown[size_t(writing)] = false;
-    StoreWritten();
     ProgressBar1->setValue(ProgressBar1->maximum());
     SetUIWaitCues(true);
     // Cancel during the last memory: the save is complete, and the window
@@ -615,11 +621,12 @@ void CWMemoryEditClass::reject() { cancelAction(); }
 
 void CWMemoryEditClass::cancelAction()
 {
-    if (m_closed)
+    // A close of the main window waiting for the save closes this window
+    // itself once it may; no question opens meanwhile.
+    if (m_closed || Events::closeWaiting())
         return;
     QPointer<CWMemoryEditClass> self(this);
-    if (CWMemoryPlan::HasUnsavedChanges(Texts(m_CWmemFieldOriginal), Texts(m_CWmemField), m_memoryRead,
-                                        m_unknown)) {
+    if (CWMemoryPlan::HasUnsavedChanges(TextsHeld(), Texts(m_CWmemField), m_memoryRead, m_unknown)) {
         MessageChoice()->ShowModal();
         if (!self)
             return;
@@ -641,10 +648,10 @@ void CWMemoryEditClass::AsyncTimer_Action() { close(); }
 
 void CWMemoryEditClass::closeEvent(QCloseEvent *event)
 {
-    if (m_busy) {
-        // The read or save runs in a handler below us: a read stops at once,
-        // a save after the memory it is writing; the window closes once it
-        // has returned.
+    if (m_transferRunning) {
+        // The read or save runs in a handler below us: a read stops after
+        // the exchange in progress, a save after the memory it is writing;
+        // the window closes once it has returned.
         event->ignore();
         m_closePending = true;
         if (!m_fWriting)

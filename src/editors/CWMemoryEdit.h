@@ -9,12 +9,16 @@
 // hold the link for their whole run, and let events run between exchanges so
 // that Cancel can stop them. A memory that could not be read keeps its field
 // disabled, the window says which ones, and it is never written. Closing the
-// window while it reads stops the read and then closes; closing it or
-// pressing Cancel while it saves lets the memory being written finish, then
-// stops, and says which memories were left unwritten. Every answered write
-// updates the bytes the window holds for the radio, so a later save compares
-// with what the radio holds; a memory that an unanswered write left unknown
-// is written whole by the next save.
+// window while it reads stops the read after the exchange in progress and
+// then closes; closing it or pressing Cancel while it saves lets the memory
+// being written finish, with all the tries of its writes, then stops, and
+// says which memories were left unwritten. A close or quit of the main window
+// that waits for the editor's work acts as the window's own close.
+//
+// The window keeps one record of what the radio holds: the bytes read, which
+// every answered write updates, so a later save compares with what the radio
+// holds; the texts read are derived from them. A memory that an unanswered
+// write left unknown is written whole by the next save.
 #include "app/Window1.h"
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
@@ -83,12 +87,13 @@ public:
 
     // ---- properties ----
     QStringList m_CWmemField;            // current texts, entries 0 to 5
-    QStringList m_CWmemFieldOriginal;    // texts read, entries 0 to 5
     CWMemoryPlan::Flags m_memoryRead{};  // which memories were read
     bool m_fReading = false;
     bool m_fWriting = false;
     bool m_fErrorStop = false;
-    // The byte-wise transfer of one memory (no control starts it).
+    // The byte-wise transfer of one memory (no control starts it). It keeps
+    // the bytes of its own banks: what it reads shows in the memory's field
+    // as an edit, for Save to store in the memory.
     CWMemoryRequests m_requests;
 
     // Shows the window without waiting and brings it to the front.
@@ -114,9 +119,13 @@ public:
     void CWmemfield_TextChange(CWmemfieldClass *field);
 
     // Whether a read or a save is running right now.
-    bool TransferRunning() const { return m_busy; }
-    // The bytes read for memory i, in text order.
+    bool TransferRunning() const { return m_transferRunning; }
+    // The bytes the radio holds in memory i, in text order, as read and
+    // written since.
     const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
+    // What was read of memory i: its bytes, its text in its field and its
+    // field opened for editing.
+    void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
 
     // The fields' context menu: shows the items and returns the choice. Tests
     // put their own in; an empty function restores the real menu.
@@ -140,12 +149,11 @@ private:
     SaveResult writeMemories();
     void ReportUnread();
     CWMemoryPlan::Texts Texts(const QStringList &list) const;
-    // What was read of memory i: its bytes, its text (as read and in its
-    // field) and its field opened for editing. The block read and the
-    // byte-wise transfer both record it here.
-    void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
-    // After a save: the texts read follow the bytes the radio now holds.
-    void StoreWritten();
+    // The texts of the bytes the radio holds (empty for a memory not read).
+    CWMemoryPlan::Texts TextsHeld() const;
+    // The closing sentence of a box about a save that did not write
+    // everything: whether the edits stay in the window.
+    QString ClosingSentence(bool windowCloses) const;
     QString failedAddressText() const;
     // The box of a save that did not finish: where it stopped and what that
     // leaves in the radio.
@@ -155,7 +163,7 @@ private:
     // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
     // to the closing "xqh;": no other radio action meanwhile.
     std::unique_ptr<Window1Class::RadioHold> m_hold;
-    bool m_busy = false;
+    bool m_transferRunning = false;
     bool m_closePending = false;
     bool m_closed = false;
     bool m_waitBeeped = false;

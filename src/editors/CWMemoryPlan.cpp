@@ -3,6 +3,8 @@
 #include "editors/Morse.h"
 #include "link/EepromCommands.h"
 
+#include <functional>
+
 namespace CWMemoryPlan {
 
 QByteArray ReadCommand(int memory)
@@ -38,12 +40,42 @@ QString MemoryText(const MemoryBytes &bytes)
     return Morse::MorseToCString(array, kMemoryBytes - 1);
 }
 
-QString StoredText(const QString &fieldText)
+bool IsCodeWithoutCharacter(quint8 code)
+{
+    return code != 0 && code != Morse::kWordSpace && code != Morse::kTerminator && code != Morse::kErased
+        && Morse::GetChar(code) == QLatin1String(" ");
+}
+
+namespace {
+
+// Whether character l of the text shown is a blank left where the radio
+// holds a code without a character (original: the text of bytes).
+bool KeepsCode(const QString &fieldText, qsizetype l, const MemoryBytes &bytes, const QString &original)
+{
+    return l < original.size() && l < kMemoryBytes && fieldText.at(l) == QLatin1Char(' ')
+        && IsCodeWithoutCharacter(bytes[size_t(l)]);
+}
+
+QString WithoutTrailingBlanks(const QString &fieldText, const std::function<bool(qsizetype)> &keep)
 {
     qsizetype last = fieldText.size();
-    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' '))
+    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' ') && !keep(last - 1))
         --last;
     return fieldText.left(last);
+}
+
+} // namespace
+
+QString StoredText(const QString &fieldText)
+{
+    return WithoutTrailingBlanks(fieldText, [](qsizetype) { return false; });
+}
+
+QString StoredText(const QString &fieldText, const MemoryBytes &bytes)
+{
+    const QString original = MemoryText(bytes);
+    return WithoutTrailingBlanks(fieldText,
+                                 [&](qsizetype l) { return KeepsCode(fieldText, l, bytes, original); });
 }
 
 bool MemoryChanged(const QString &original, const QString &current)
@@ -70,7 +102,7 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
     WritePlan plan;
     Texts stored;
     for (int i = 0; i < kMemories; ++i) {
-        stored[size_t(i)] = StoredText(currents[size_t(i)]);
+        stored[size_t(i)] = StoredText(currents[size_t(i)], bytesRead[size_t(i)]);
         if (read[size_t(i)] && stored[size_t(i)].size() > kMemoryBytes && plan.tooLong < 0)
             plan.tooLong = i;
     }
@@ -97,7 +129,8 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
             if (!whole && sameCharacter(l))
                 continue;
             ++plan.changed;
-            plan.writes.append({i, Address(i, l), Morse::GetMorse(text.at(l)), false});
+            const quint8 value = KeepsCode(text, l, bytes, original) ? bytes[size_t(l)] : Morse::GetMorse(text.at(l));
+            plan.writes.append({i, Address(i, l), value, false});
         }
         if (n < kMemoryBytes && (whole || bytes[size_t(n)] != Morse::kTerminator))
             plan.writes.append({i, Address(i, n), Morse::kTerminator, true});

@@ -37,10 +37,20 @@ bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply,
 // The text of a memory's bytes: the characters before the first 0xCC or 0xFF.
 QString MemoryText(const MemoryBytes &bytes);
 
+// Whether a byte of a memory is a code that has no character: neither a
+// word space nor the terminator, erased or 0 (no code), yet it reads as a
+// blank. The radio keeps such a code under a blank left in its place.
+bool IsCodeWithoutCharacter(quint8 code);
+
 // The text a memory stores: the text as shown without its trailing blanks.
 // Leading blanks are stored (a word space at the start is a pause), so
 // character k of this text is character k of the memory.
 QString StoredText(const QString &fieldText);
+// The same for a memory whose bytes were read: a trailing blank that stands
+// where the radio holds a code without a character is that code, left in its
+// place, and stays (with the blanks before it) like any character; a word
+// space at the end still goes.
+QString StoredText(const QString &fieldText, const MemoryBytes &bytes);
 
 // Whether a memory read as original now holds a different text: the texts
 // as they stand differ, letter case aside. Trailing blanks count: a blank
@@ -76,13 +86,14 @@ struct WritePlan {
 // The writes that store the current texts over the bytes the radio holds.
 // Only a memory that was read is written, and only when it has changed
 // (MemoryChanged of the text of its bytes) or is unknown:
-// - a changed memory stores its text without trailing blanks: each
-//   character that differs, letter case aside, from the character read at
-//   its place (a code without a character reads as a blank and is kept
-//   under a blank), then the terminator when the text is shorter than 40
-//   characters and 0xCC does not already stand at its place;
+// - a changed memory stores its StoredText: each character that differs,
+//   letter case aside, from the character read at its place (a code without
+//   a character reads as a blank and is kept under a blank, also at the
+//   end), then the terminator when the text is shorter than 40 characters
+//   and 0xCC does not already stand at its place;
 // - an unknown memory (an unanswered write may have been stored or not) is
-//   written whole: every character and the terminator.
+//   written whole: every character (a code without a character that a
+//   blank leaves in place as that code) and the terminator.
 // A memory that was not read is never written: its contents are unknown.
 WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
                      const Flags &read, const Flags &unknown = {});

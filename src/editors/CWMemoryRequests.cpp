@@ -21,19 +21,6 @@ private:
     DataIO::Exchange m_exchange;
 };
 
-namespace {
-
-bool otherActionRunning()
-{
-    Window1Class *w = Window1Class::instance();
-    if (w && w->RadioInUse(CWMemoryEditClass::openWindow()))
-        return true;
-    DataIO *io = DataIO::endpoint();   // also without a main window
-    return io && io->exchangeInProgress();
-}
-
-} // namespace
-
 CWMemoryRequests::CWMemoryRequests() = default;
 
 CWMemoryRequests::~CWMemoryRequests()
@@ -72,10 +59,10 @@ bool CWMemoryRequests::BeginCommon(bool writing, const QString &caption, quint32
         return false;
     if (n >= quint32(kMemories))
         return false;
-    if (otherActionRunning()) {
-        Modal::beep();
+    // The editor's own hold aside, the radio must be free.
+    if (Window1Class *main = Window1Class::instance();
+        main && main->RefusedWhileRadioInUse(CWMemoryEditClass::openWindow()))
         return false;
-    }
     auto link = std::make_unique<CWMemoryRequestsLink>();
     if (!link->held()) {
         Modal::beep();

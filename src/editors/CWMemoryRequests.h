@@ -11,9 +11,11 @@
 // setting when that fails. A write sends only the bytes that differ from the
 // bytes an earlier read stored, and the terminator when it is not in place.
 //
-// The transfer is a radio action: it is refused while another one runs, and
-// holds the link from its start to its end. Its outcome goes to onDone: the
-// first error of the run, if any, and the text read.
+// The transfer is a radio action: it is refused with a beep while the radio
+// is in use (the CW memory editor's own hold aside) or it is asked for from
+// inside another exchange's wait, and holds the link from its start to its
+// end. Its outcome goes to onDone: the first error of the run, if any, and
+// the text read.
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -85,7 +87,7 @@ public:
     // at both ends removed (the editor shows it in that memory's field).
     std::function<void(int memory, const QString &text)> storeText;
 
-    // False when a transfer runs, another radio action runs, or n is above 7.
+    // False when a transfer runs, the radio is in use, or n is above 7.
     bool BeginReadMemory(quint32 n);
     bool BeginWriteMemory(quint32 n, const QString &text);
     bool BeginCommon(bool writing, const QString &caption, quint32 n, const QString &text);

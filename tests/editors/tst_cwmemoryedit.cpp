@@ -12,6 +12,7 @@
 #include "support/WhenHolds.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,6 +91,15 @@ class TestCWMemoryEdit : public QObject {
     }
 
     QByteArray wireAfterOpen() const { return bench.link.radio->rawReceived().mid(kOpen.size()); }
+
+    // The main window's Quit command (Ctrl+Q).
+    QAction *quitAction() const
+    {
+        for (QAction *action : bench.w->findChildren<QAction *>())
+            if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
+                return action;
+        return nullptr;
+    }
 
 private slots:
     void init() {}
@@ -559,10 +569,7 @@ private slots:
         // The radio stores the third write (address 37), but its replies
         // never arrive.
         bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW0325"); });
-        QAction *quit = nullptr;
-        for (QAction *action : bench.w->findChildren<QAction *>())
-            if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
-                quit = action;
+        QAction *quit = quitAction();
         QVERIFY(quit);
         WhenHolds ctrlQ([&] { return bench.radio().commands().contains("EW03250118BF;"); },
                         [&] { quit->trigger(); });
@@ -579,6 +586,8 @@ private slots:
         editor->SaveButton->click();
         QVERIFY(ctrlQ.done());
         QVERIFY2(box.contains(QStringLiteral("M1 in the radio may now be part old and part new")), qPrintable(box));
+        // The program ends after the box: the edits are not kept.
+        QVERIFY2(box.endsWith(QStringLiteral("\nThe changes that were not written are lost.")), qPrintable(box));
         QVERIFY(!endedUnderTheBox);
         QTRY_COMPARE(bench.rec->quits, QList<int>{0});
         QVERIFY(editor.isNull() || !editor->isVisible());
@@ -588,22 +597,41 @@ private slots:
     }
 
     // A code without a character shows as a blank; an edit elsewhere keeps
-    // it in the radio.
+    // it in the radio, inside the text and after its last character.
+    void codeWithoutACharacterIsKept_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("inside the text") << 37 << QStringLiteral("CQ CQ DE ZP4 K");
+        QTest::newRow("after the last character") << 25 << QStringLiteral("CQ CQ DE ZP4 K ");
+    }
     void codeWithoutACharacterIsKept()
     {
+        QFETCH(int, address);
+        QFETCH(QString, shown);
         QVERIFY(bench.start());
         bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
-        bench.radio().setEeprom(3, 37, 0x17);
+        if (address == 25)
+            bench.radio().setEeprom(3, 24, Morse::kTerminator);
+        bench.radio().setEeprom(3, address, 0x17);
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
-        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("CQ CQ DE ZP4 K"));
-        retypeLast(editor->CWmemfield[0], 'R');
-        QCOMPARE(editor->m_CWmemField.at(0), QStringLiteral("CQ CQ DE ZP4 R"));
+        QCOMPARE(editor->CWmemfield[0]->text(), shown);
+        // The owner retypes the K: End, Left past the blank shown for a code
+        // at the end, Backspace, R.
+        QLineEdit *field = editor->CWmemfield[0];
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        if (shown.endsWith(QLatin1Char(' ')))
+            QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, 'R');
+        QCOMPARE(editor->m_CWmemField.at(0), QString(shown).replace(13, 1, QLatin1Char('R')));
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
         QCOMPARE(quint8(bench.bank3().at(26)), quint8(0x0A));   // R
-        QCOMPARE(quint8(bench.bank3().at(37)), quint8(0x17));
+        QCOMPARE(quint8(bench.bank3().at(address)), quint8(0x17));
         QCOMPARE(wireAfterOpen(), QByteArray("EW031A010AD8;xqh;"));
     }
 
@@ -639,16 +667,21 @@ private slots:
     // The close box in the middle of a save: the memory being written is
     // finished, so that none is left part old and part new; then the window
     // closes (never under the running save), and says so when memories were
-    // left unwritten.
+    // left unwritten. A quit from the main window does the same, and the
+    // program ends after the box.
     void closeBoxDuringTheSave_data()
     {
         QTest::addColumn<bool>("twoMemories");
-        QTest::newRow("the save finishes with M1") << false;
-        QTest::newRow("M3 is left unwritten") << true;
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("the save finishes with M1") << false << false;
+        QTest::newRow("M3 is left unwritten") << true << false;
+        QTest::newRow("quit: the save finishes with M1") << false << true;
+        QTest::newRow("quit: M3 is left unwritten") << true << true;
     }
     void closeBoxDuringTheSave()
     {
         QFETCH(bool, twoMemories);
+        QFETCH(bool, quit);
         QVERIFY(bench.start());
         bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
         bench.storeMemory(2, QStringLiteral("73"));
@@ -659,9 +692,17 @@ private slots:
             editor->CWmemfield[2]->setText(QStringLiteral("TU"));
         bench.radio().setDelayFor("EW", 100);
         bench.radio().clearLog();
+        // Once a quit waits, Cancel asks nothing: the window closes anyway.
+        QStringList asked;
+        answerUnsavedQuestionWithCancel(asked);
         bool stayedOpen = false;
         WhenHolds closeBox([&] { return bench.radio().commands().size() >= 3; }, [&] {
-            editor->close();
+            if (quit) {
+                quitAction()->trigger();
+                editor->CancelButton->click();
+            } else {
+                editor->close();
+            }
             stayedOpen = editor && editor->isVisible();
         });
         editor->SaveButton->click();
@@ -674,9 +715,86 @@ private slots:
             QCOMPARE(bench.boxes().size(), 1);
             QVERIFY2(bench.boxes().first().contains(QStringLiteral("M3 was not written")),
                      qPrintable(bench.boxes().first()));
+            QVERIFY2(bench.boxes().first().endsWith(QStringLiteral("\nThe changes that were not written are lost.")),
+                     qPrintable(bench.boxes().first()));
         } else {
             QVERIFY(bench.boxes().isEmpty());
         }
+        QTRY_COMPARE(bench.rec->quits, quit ? QList<int>{0} : QList<int>{});
+        QVERIFY(asked.isEmpty());
+    }
+
+    // Replies lost on the line while Cancel (answered Yes) or the close box
+    // waits for the memory being written: each of its writes still gets all
+    // its tries, and the memory ends whole and new in the radio.
+    void memoryFinishesThroughLostReplies_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("close box") << false;
+    }
+    void memoryFinishesThroughLostReplies()
+    {
+        QFETCH(bool, cancel);
+        QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        answerYes();
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        bench.radio().clearLog();
+        // Every other write is stored, but its reply never comes.
+        auto writes = std::make_shared<std::atomic<int>>(0);
+        bench.loseReplies([writes](const QByteArray &command) { return command.startsWith("EW") && ++*writes % 2 == 0; });
+        WhenHolds stop([&] { return bench.radio().commands().size() >= 2; }, [&] {
+            if (cancel)
+                editor->CancelButton->click();
+            else
+                editor->close();
+        });
+        editor->SaveButton->click();
+        QVERIFY(stop.done());
+        if (cancel)
+            QVERIFY(editor);   // Cancel leaves the window open
+        else
+            QTRY_VERIFY(editor.isNull());
+        bench.loseReplies(nullptr);
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
+        QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+    }
+
+    // Ctrl+Q while the editor reads from a radio that has stopped answering:
+    // the read stops after the exchange in progress, as at the close box,
+    // and the program ends at once, with the radio told "xqh;" and no box
+    // about the memories left unread.
+    void quitDuringTheReadOfASilentRadio()
+    {
+        QVERIFY(bench.start());
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        bench.radio().setCommandHook([reads](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command.startsWith("ER") && ++*reads > 2)
+                return QByteArray();   // silent from the third read on
+            return std::nullopt;
+        });
+        QAction *quit = quitAction();
+        QVERIFY(quit);
+        QElapsedTimer sinceQuit;
+        WhenHolds ctrlQ([&] { return bench.radio().commands().contains("ER03502885;"); }, [&] {
+            sinceQuit.start();
+            quit->trigger();
+        });
+        QPointer<CWMemoryEditClass> editor = open();
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.rec->quits.isEmpty(), 60000);
+        QVERIFY(ctrlQ.done());
+        // The fault is the wait itself: all the read's tries, about 22 s.
+        QVERIFY2(sinceQuit.elapsed() < 5000, qPrintable(QString::number(sinceQuit.elapsed())));
+        QCOMPARE(bench.rec->quits, QList<int>{0});
+        QVERIFY(editor.isNull() || !editor->isVisible());
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(bench.radio().commands().count("ER03502885;"), 1);
+        QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+        bench.radio().setCommandHook(nullptr);
     }
 
     void closeBoxDuringTheRead()

@@ -23,17 +23,15 @@ class TestCWMemoryForm : public QObject {
 
     QPointer<CWMemoryEditClass> editor;
 
-    // An editor whose read never starts, its fields open for typing.
+    // An editor whose read never starts, its fields open for typing: each
+    // memory as a read of an empty memory leaves it.
     CWMemoryEditClass *make(bool openFields = true)
     {
         editor = CWMemoryEdit();
         editor->StartTimer->stop();
-        if (openFields) {
-            for (int i = 0; i < 6; ++i) {
-                editor->m_memoryRead[size_t(i)] = true;
-                editor->CWmemfield[size_t(i)]->setEnabled(true);
-            }
-        }
+        if (openFields)
+            for (int i = 0; i < 6; ++i)
+                editor->StoreRead(i, CWMemoryPlan::MemoryBytes{Morse::kTerminator});
         editor->show();
         return editor;
     }

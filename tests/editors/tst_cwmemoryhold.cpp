@@ -8,6 +8,7 @@
 #include "editors/CWMemoryEdit.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 using EditorTest::Bench;
 
@@ -21,6 +22,18 @@ class TestCWMemoryHold : public QObject {
     Q_OBJECT
 
     Bench bench;
+
+    // The names of the program's timers that are running now.
+    static QStringList armedTimers()
+    {
+        QStringList names;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            for (QTimer *timer : window->findChildren<QTimer *>())
+                if (timer->isActive())
+                    names << timer->objectName();
+        names.sort();
+        return names;
+    }
 
     // Opens the editor as its button does and waits for its read.
     QPointer<CWMemoryEditClass> openAndRead()
@@ -78,24 +91,27 @@ private slots:
         bench.w->mCommandMacroCommandText = QStringList(16, QString());
         bench.w->mCommandMacroCommandText[0] = QStringLiteral("FA;");
         button->setEnabled(true);
+        const QStringList armedBefore = armedTimers();
         button->click();
-        // Whatever a timer started by the press would do happens now.
-        QTest::qWait(300);
+        // Refused at once: a beep, and nothing left to run later (the
+        // program's deferred work all runs from its timers).
         QCOMPARE(bench.rec->beeps, 1);
+        QCOMPARE(armedTimers(), armedBefore);
         QVERIFY(editor);
 
         editor->close();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QTest::qWait(100);
         QCOMPARE(bench.radio().rawReceived(), QByteArray("xqh;"));
 
-        // Free again: the radio answers the next action.
+        // Free again: the radio answers the next action, and got nothing in
+        // between.
         bench.rec->beeps = 0;
         bench.w->CommandMacroButton[0]->setEnabled(true);
         bench.w->CommandMacroButton[0]->click();
         QCOMPARE(bench.rec->beeps, 0);
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("FA;"));
+        QCOMPARE(bench.radio().rawReceived(), QByteArray("xqh;FA;"));
     }
 
     // The radio check armed by a folder change or "Check Version Now" waits
@@ -106,8 +122,16 @@ private slots:
         QPointer<CWMemoryEditClass> editor = openAndRead();
         QVERIFY(editor);
         bench.radio().clearLog();
-        bench.w->ZP4RevisionsTimer->start();
-        QTest::qWait(600);
+        // The check's timer fires twice, each time finding the radio held and
+        // waiting again; a check that ran would have had its exchange (and
+        // the radio its "I;") before the timer fired again.
+        int fired = 0;
+        QTimer *timer = bench.w->ZP4RevisionsTimer;
+        const QMetaObject::Connection counting = connect(timer, &QTimer::timeout, this, [&] { ++fired; });
+        timer->start();
+        QTRY_VERIFY(fired >= 2);
+        disconnect(counting);
+        QVERIFY(timer->isActive());
         QVERIFY(bench.radio().rawReceived().isEmpty());
 
         editor->close();
@@ -135,6 +159,30 @@ private slots:
         QVERIFY(editor.isNull() || !editor->isVisible());
         QCOMPARE(bench.rec->quits, QList<int>{0});
         QTRY_COMPARE(bench.radio().rawReceived(), QByteArray("xqh;"));
+    }
+
+    // A quit asked while the editor waits for another radio action to end:
+    // once that action has ended, the editor does not begin its read, also
+    // when its wait timer comes before the main window's next try to close;
+    // the program ends, and the radio gets the editor's "xqh;" alone.
+    void quitWhileTheEditorWaitsForTheLink()
+    {
+        QVERIFY(bench.start());
+        QPointer<CWMemoryEditClass> editor;
+        {
+            const Window1Class::OperationScope other(bench.w);
+            editor = CWMemoryEdit();
+            editor->Show();
+            QTRY_COMPARE(bench.rec->beeps, 1);   // it waits for the link
+            bench.w->FileExit_Action();
+            QVERIFY(bench.rec->quits.isEmpty());
+        }
+        QVERIFY(editor);
+        editor->StartTimer_Action();
+        QTRY_COMPARE(bench.rec->quits, QList<int>{0});
+        QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
+        QCOMPARE(bench.radio().rawReceived(), QByteArray("xqh;"));
+        QVERIFY(bench.boxes().isEmpty());
     }
 };
 

@@ -181,6 +181,19 @@ private slots:
         QTest::newRow("code 0x17 replaced by a typed character")
             << QList<QByteArray>{withCode17, erased} << QStringList{QStringLiteral("CQECQ DE ZP4 K"), QString()} << all
             << QList<QByteArray>{"EW03250102D5;"} << 1;
+        // At the end of the text too: the blank it shows is no trailing
+        // blank the owner typed, but the code in its place.
+        QByteArray code17AtTheEnd = codes("CQ CQ DE ZP4 K");
+        code17AtTheEnd.insert(14, char(0x17));   // address 25, the terminator behind it
+        QTest::newRow("code 0x17 after the last character kept when the K becomes R")
+            << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R "), QString()}
+            << all << QList<QByteArray>{"EW031A010AD8;"} << 1;
+        QTest::newRow("code 0x17 after the last character deleted")
+            << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 K"), QString()}
+            << all << QList<QByteArray>{"EW031901CC17;"} << 0;
+        QTest::newRow("word space behind a code at the end still goes")
+            << QList<QByteArray>{QByteArray::fromHex("0D1780CC"), erased} << QStringList{QStringLiteral("R  "), QString()}
+            << all << QList<QByteArray>{"EW0327010ACB;", "EW032501CC0B;"} << 1;
         // A blank the radio holds at the end is a pause: deleting it is a
         // change, stored by the terminator in its place.
         QTest::newRow("trailing word space read and deleted")
@@ -326,6 +339,45 @@ private slots:
         p = save(old, unknown, 100, false);
         QCOMPARE(p.writes.size(), old.size() + 1);
         QCOMPARE(radioText(), old);
+    }
+
+    // A memory an unanswered write left unknown is written whole: a blank
+    // over a code without a character writes that code again, inside the
+    // text and at its end; a byte the unanswered write left unknown (0) is
+    // no such code.
+    void unknownMemoryKeepsItsCodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytesRead");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::newRow("codes inside and at the end")
+            << QByteArray::fromHex("0D170D17CC") << QStringLiteral("K K ")
+            << QList<QByteArray>{"EW0327010DC8;", "EW03260117BF;", "EW0325010DCA;", "EW03240117C1;", "EW032301CC0D;"};
+        QTest::newRow("the code at the end deleted")
+            << QByteArray::fromHex("0D170D17CC") << QStringLiteral("K K")
+            << QList<QByteArray>{"EW0327010DC8;", "EW03260117BF;", "EW0325010DCA;", "EW032401CC0C;"};
+        QTest::newRow("a byte left unknown is a word space")
+            << QByteArray::fromHex("0D000DCC") << QStringLiteral("K K")
+            << QList<QByteArray>{"EW0327010DC8;", "EW0326018056;", "EW0325010DCA;", "EW032401CC0C;"};
+    }
+    void unknownMemoryKeepsItsCodes()
+    {
+        QFETCH(QByteArray, bytesRead);
+        QFETCH(QString, current);
+        QFETCH(QList<QByteArray>, commands);
+        std::array<MemoryBytes, kMemories> bytes{};
+        bytes.fill(encoded(QString()));
+        bytes[0] = memoryBytes(bytesRead);
+        Texts currents;
+        for (int i = 0; i < kMemories; ++i)
+            currents[size_t(i)] = MemoryText(bytes[size_t(i)]);
+        currents[0] = current;
+        Flags unknown{};
+        unknown[0] = true;
+        QList<QByteArray> sent;
+        for (const ByteWrite &w : PlanWrites(bytes, currents, allRead(), unknown).writes)
+            sent << w.command();
+        QCOMPARE(sent, commands);
     }
 
     void tooLongWritesNothing()

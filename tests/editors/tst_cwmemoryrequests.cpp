@@ -3,6 +3,7 @@
 #include "editors/CWMemoryRequests.h"
 #include "editors/Morse.h"
 #include "link/AsyncCommand.h"
+#include "link/CommandExchange.h"
 #include "link/Globals.h"
 #include "support/FakePromIO.h"
 #include "support/LinkFixture.h"
@@ -231,15 +232,22 @@ private slots:
         QCOMPARE(requests->m_rgbMorse[7][0], quint8(0xFF));
     }
 
-    void refusedWhileTheLinkIsTaken()
+    // Asked for by a handler that runs while another exchange waits for its
+    // reply, the transfer is refused with a beep and sends nothing: the
+    // replies belong to that exchange.
+    void refusedInsideAnotherExchange()
     {
         TestHooks::Recorder &rec = TestHooks::install();
-        {
-            DataIO::Exchange exchange(&link->io);
-            QVERIFY(requests->BeginReadMemory(0) == false);
-        }
+        link->radio.setDelay(300);
+        bool begun = true;
+        WhenHolds inside([&] { return link->radio.commands().contains("I;"); },
+                         [&] { begun = requests->BeginReadMemory(0); });
+        QCOMPARE(SaveRestoreZP4Config::SendCommandGetResponse("I;"), QByteArray("ZP4;"));
+        QVERIFY(inside.done());
+        QVERIFY(!begun);
         QCOMPARE(rec.beeps, 1);
-        QVERIFY(link->radio.commands().isEmpty());
+        QCOMPARE(link->radio.commands(), QList<QByteArray>{"I;"});
+        QVERIFY(!requests->m_fRequestInProgress);
     }
 
     void writeByteCommand()
