@@ -830,8 +830,8 @@ private slots:
         bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.08}");
         bench.w->Checklocalfiles();
         const QStringList before = bench.entries();
-        // About 5.8 KB: some 19 s at the server's pace.
-        const QByteArray firmware = HexText::FromImage(HexText::FirmwareImage(3), 0x0800, 0x1000);
+        // About 17 KB: half a minute and more at the server's pace.
+        const QByteArray firmware = HexText::FromImage(HexText::FirmwareImage(3), 0x0800, 0x2000);
         bench.server.put(QStringLiteral("zp4fw0109.hex"), firmware);
         bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
         if (transfer)
