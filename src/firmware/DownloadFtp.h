@@ -18,8 +18,8 @@
 //
 // Fetched files land in a private folder inside the firmware folder first;
 // a firmware file moves into the firmware folder only once it passes the
-// firmware rule, the release notes once they have arrived whole, and only when their
-// firmware was accepted.
+// firmware rule, the release notes once they have arrived whole, and only
+// when their firmware was accepted.
 #include "platform/FtpSession.h"
 
 #include <QString>
