@@ -6,6 +6,7 @@
 #include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
+#include "platform/Events.h"
 #include "platform/Modal.h"
 
 #include <QTcpSocket>
@@ -167,7 +168,9 @@ RadioStatusText::Link Window1Class::CurrentLink() const
 
 void Window1Class::ShowNotZP4(bool plainTitle)
 {
-    Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
+    // No box while a close waits for the running work; the line tells it.
+    if (!Events::closeWaiting())
+        Modal::messageBox(this, QString(), QStringLiteral("Connected device does not appear\n to be an Halvex ZP4"));
     Globals::SetStatusText(QStringLiteral("Connected device does not appear to be an Halvex ZP4"), false);
     MCUinstalledText->setText(QStringLiteral("N/A"));
     if (plainTitle)

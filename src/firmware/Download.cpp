@@ -74,11 +74,6 @@ QString CurlReason(const QString &output)
     return QString();
 }
 
-bool VerifyHex(const QString &path, QString *reason)
-{
-    return IntelHex::ReadFile(path, nullptr, reason);
-}
-
 } // namespace Download
 
 // ---- the download ----
@@ -116,6 +111,10 @@ void LogTraceLines(Window1Class *w)
 
 QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
+// A close or quit waits for the download: its transfers end at once, and it
+// reports and checks nothing more.
+bool StopAsked() { return Events::quitting() || Events::closeWaiting(); }
+
 // Runs curl in the firmware folder and waits for it, letting events run.
 // A synchronous run (the listing) keeps curl's standard output apart: only
 // that holds the names, while its standard error (the progress bar, drawn
@@ -125,6 +124,7 @@ QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 // them, a synchronous run is ended once it has run limitSeconds and more,
 // any other once it has been silent that long (a transfer draws its
 // progress bar while data arrives), and that counts as curl's time-out (28).
+// A close or quit ends curl at once, or keeps it from starting (-1).
 int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments, bool synchronous,
             int limitSeconds)
 {
@@ -139,8 +139,10 @@ int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments
             shell->readAllStandardError();
     }
     g_run = ShellRun{};
-    g_run.synchronous = synchronous;
     g_run.folder = folder;
+    if (StopAsked())
+        return -1;
+    g_run.synchronous = synchronous;
     shell->setProcessChannelMode(synchronous ? QProcess::SeparateChannels : QProcess::MergedChannels);
     shell->setWorkingDirectory(folder);
     shell->setProgram(Download::m_CurlProgram);
@@ -163,8 +165,8 @@ int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments
             break;
         Events::doEvents(0);
         const qint64 ran = synchronous ? clock.elapsed() : g_run.quiet.elapsed();
-        if (Events::quitting() || ran > limitMs) {
-            timedOut = !Events::quitting();
+        if (StopAsked() || ran > limitMs) {
+            timedOut = !StopAsked();
             shell->kill();
             shell->waitForFinished(2000);
             break;
@@ -222,7 +224,9 @@ void LogReason()
 
 // Fetches one file of the server directory into the firmware folder. It
 // arrives under a temporary name and replaces nothing until curl has ended
-// well and, for firmware, the file reads as Intel HEX. Reports the outcome.
+// well and, for firmware, the file passes the firmware rule. Reports the
+// outcome; a transfer ended by a close or quit leaves nothing and reports
+// nothing.
 bool FetchOne(Window1Class *w, const QString &folderPath, const QString &name, bool firmware)
 {
     const QDir folder(folderPath);
@@ -238,6 +242,8 @@ bool FetchOne(Window1Class *w, const QString &folderPath, const QString &name, b
               << Download::ServerAddress(Download::m_FTPServer) + QLatin1String(Download::kServerDirectory)
                      + QString::fromLatin1(QUrl::toPercentEncoding(name));
     const int status = RunCurl(w, folderPath, arguments, false, Download::m_TransferTimeout);
+    if (status != 0 && StopAsked())
+        return false;   // what arrived goes with the temporary file
     if (status != 0) {
         Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied from Halvex. Error: ")
                                    + QString::number(status),
@@ -246,7 +252,7 @@ bool FetchOne(Window1Class *w, const QString &folderPath, const QString &name, b
         return false;
     }
     QString reason;
-    if (firmware && !Download::VerifyHex(part.fileName(), &reason)) {
+    if (firmware && !IntelHex::CheckFirmwareFile(part.fileName(), &reason)) {
         Globals::SetStatusText(Quoted(name) + QStringLiteral(" verification failed; it was not copied."), false);
         const QStringList findings = reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &finding : findings)
@@ -291,6 +297,7 @@ void Window1Class::CopyNewFilesButton_Action()
     if (RefusedWhileRadioInUse())
         return;
     CopyNewFilesButton->setEnabled(false);
+    CopyNewFilesButton->repaint();
     Checklocalfiles();
     DoDownload();
     CopyNewFilesButton->setEnabled(true);
@@ -299,14 +306,11 @@ void Window1Class::CopyNewFilesButton_Action()
 void Window1Class::DoDownload()
 {
     // A radio action from here to the end of the radio check; the folder is
-    // taken once.
-    if (RefusedWhileRadioInUse())
-        return;
+    // taken once. A close or quit ends a transfer under way and the download
+    // with it; a radio check already under way is waited for.
     const OperationScope operation(this);
     const QString folder = Globals::m_FolderPath;
 
-    CopyNewFilesButton->setEnabled(false);
-    CopyNewFilesButton->repaint();
     const QString server = Download::ServerAddress(Download::m_FTPServer);
     Globals::SetStatusText(QStringLiteral("Connecting to ") + Download::ServerHost(Download::m_FTPServer)
                                + QStringLiteral(". Please be patient, this takes a few seconds."),
@@ -318,7 +322,6 @@ void Window1Class::DoDownload()
         Globals::SetStatusText(QStringLiteral("Unable to copy files: the firmware folder ") + Quoted(folder)
                                    + QStringLiteral(" does not exist."),
                                false);
-        CopyNewFilesButton->setEnabled(true);
         return;
     }
 
@@ -327,11 +330,12 @@ void Window1Class::DoDownload()
     arguments += ListingOptions();
     arguments << server + QLatin1String(Download::kServerDirectory);
     const int status = RunCurl(this, folder, arguments, true, Download::m_ListingTimeout);
+    if (StopAsked())
+        return;
     if (status != 0) {
         Globals::SetStatusText(QStringLiteral("Unable to connect to Halvex server. Error: ") + QString::number(status),
                                false);
         LogReason();
-        CopyNewFilesButton->setEnabled(true);
         return;
     }
     const QStringList listing = QString::fromLocal8Bit(g_run.listing).split(QLatin1Char('\n'));
@@ -348,6 +352,8 @@ void Window1Class::DoDownload()
             if (FetchOne(this, folder, FirmwareFiles::NotesFileName(), false))
                 ++copied;
         }
+        if (StopAsked())
+            return;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);
     } else {
@@ -356,9 +362,11 @@ void Window1Class::DoDownload()
 
     Checklocalfiles();
 
-    if (RadioCheck::AfterUpdate(this, RadioCheck::kAfterDownload) == RadioCheck::Found::OtherDevice)
-        return;   // the press handler enables the button
-    CopyNewFilesButton->setEnabled(true);
+    // A close asked by now starts no radio check.
+    if (StopAsked())
+        return;
+    if (RadioCheck::AfterDownload(this, RadioCheck::kAfterDownload) == RadioCheck::Found::OtherDevice)
+        return;
     Globals::SetStatusText(QStringLiteral("Ready"), false);
 }
 

@@ -7,13 +7,16 @@
 // "zp4fw" + digits + ".hex" (any letter case) and the release notes
 // "zp4fwnotes.rtf" are ever fetched. Each file arrives under a temporary
 // name; it takes its own name only when curl ended well and, for firmware,
-// the file reads as Intel HEX; the release notes are fetched only after
-// their firmware was accepted. The names of the listing come from curl's
-// standard output alone.
+// the file passes the firmware rule (IntelHex::CheckFirmwareFile); the
+// release notes are fetched only after their firmware was accepted. The
+// names of the listing come from curl's standard output alone.
 //
 // A download is a radio action from its first curl to the end of its radio
 // check: the controls that touch the link or the firmware folder refuse
-// meanwhile, and the download keeps the folder it started with.
+// meanwhile, and the download keeps the folder it started with. A close or
+// quit asked meanwhile ends a running curl at once (what it fetched is
+// removed) and the download with it, reporting nothing more; a radio check
+// already under way ends first.
 //
 // The listing has a time limit; a transfer has none on its length, so a slow
 // link still fetches the file: it ends when it receives nothing for a while.
@@ -49,8 +52,5 @@ inline constexpr const char *kServerDirectory = "/ZP4/firmware/";
 QString MaskPassword(const QString &line);
 // The reason curl gave for a failure ("curl: (7) ..."), or "".
 QString CurlReason(const QString &output);
-
-// Whether a file reads as Intel HEX to its end; why not in *reason.
-bool VerifyHex(const QString &path, QString *reason = nullptr);
 
 } // namespace Download

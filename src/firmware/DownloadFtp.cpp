@@ -3,6 +3,7 @@
 #include "app/Window1.h"
 #include "firmware/Download.h"
 #include "firmware/FirmwareFiles.h"
+#include "firmware/IntelHex.h"
 #include "firmware/RadioCheck.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
@@ -28,16 +29,22 @@ void RefreshTimeStamp()
         w->UpdateTimeStamp();
 }
 
+// A close or quit waits for the download: the kit's operation ends at once,
+// and the download reports and checks nothing more.
+bool StopAsked() { return Events::quitting() || Events::closeWaiting(); }
+
 // Waits, letting events run, until the operation started last has reported
-// its end; true when it ended well.
+// its end; true when it ended well. A close or quit ends the operation: the
+// session goes, and with it its connection and what arrived of a file.
 bool WaitForKit()
 {
     while (!Globals::FTPDone) {
-        Events::doEvents(5);
-        if (Events::quitting()) {
+        if (StopAsked()) {
+            FTP::Session.reset();
             Globals::FTPError = true;
             break;
         }
+        Events::doEvents(5);
     }
     return !Globals::FTPError;
 }
@@ -231,7 +238,7 @@ bool FTPHexVerify()
 {
     const QString path = QDir(ArrivalFolder()).filePath(strFileName);
     QString reason;
-    if (Download::VerifyHex(path, &reason)) {
+    if (IntelHex::CheckFirmwareFile(path, &reason)) {
         Globals::SetStatusText(Quoted(strFileName) + QStringLiteral(" verification succeeded"), true);
         return MoveIntoFolder(strFileName);
     }
@@ -260,6 +267,8 @@ bool FTPGetNewHexRevision(const QStringList &lines, const QString &prefix, int &
             return true;
         // This attempt brought no file: the count holds what arrived.
         --count;
+        if (StopAsked())
+            return true;
     }
     Globals::SetStatusText(QStringLiteral("Unable to copy file ") + Quoted(strFileName), false);
     return true;
@@ -274,7 +283,8 @@ void Window1Class::FTPTimer_Action() { DoMacDownload(); }
 void Window1Class::DoMacDownload()
 {
     // A radio action from here to the end of the radio check; the folder is
-    // taken once.
+    // taken once. A close or quit ends an operation of the kit under way and
+    // the download with it; a radio check already under way is waited for.
     if (RefusedWhileRadioInUse())
         return;
     const OperationScope operation(this);
@@ -289,46 +299,57 @@ void Window1Class::DoMacDownload()
     int count = 0;
     FTP::m_Chosen = false;
     const auto finish = [this] { CopyNewFilesButton->setEnabled(true); };
+    // A step that failed: its box, unless a close or quit ended it.
+    const auto failed = [this, &finish](const QString &text) {
+        if (!StopAsked())
+            Modal::messageBox(this, QString(), text);
+        finish();
+    };
 
     if (!FTP::FTPLogon()) {
-        Modal::messageBox(this, QString(), QStringLiteral("Logon to Halvex FTP server failed"));
-        finish();
+        failed(QStringLiteral("Logon to Halvex FTP server failed"));
         return;
     }
     if (!FTP::FTPChangeDir(QStringLiteral("/ZP4/firmware"))) {
-        Modal::messageBox(this, QString(), QStringLiteral("Could not find /ZP4/firmware directory on Halvex server"));
-        finish();
+        failed(QStringLiteral("Could not find /ZP4/firmware directory on Halvex server"));
         return;
     }
     const QString listing = FTP::FTPGetDirectory();
     if (listing.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
-        Modal::messageBox(this, QString(), QStringLiteral("Error getting directory listing from ftp server."));
-        finish();
+        failed(QStringLiteral("Error getting directory listing from ftp server."));
         return;
     }
     const QStringList lines = listing.split(QLatin1Char('\n'));
 
     // Fetched files wait in a private folder until they have passed their
-    // checks.
-    std::optional<QTemporaryDir> staging;
+    // checks; the folder goes, with whatever it still holds, whichever way
+    // the download ends.
+    struct Staging {
+        std::optional<QTemporaryDir> folder;
+        ~Staging() { FTP::m_StagingFolder.clear(); }
+    } staging;
     if (QFileInfo(folder).isDir())
-        staging.emplace(QDir(folder).filePath(QStringLiteral(".zp4download-XXXXXX")));
-    if (!staging || !staging->isValid()) {
+        staging.folder.emplace(QDir(folder).filePath(QStringLiteral(".zp4download-XXXXXX")));
+    if (!staging.folder || !staging.folder->isValid()) {
         Globals::SetStatusText(QStringLiteral("Unable to copy files to ") + Quoted(folder), false);
         FTP::FTPLogoff();
         finish();
         return;
     }
-    FTP::m_StagingFolder = staging->path();
+    FTP::m_StagingFolder = staging.folder->path();
     FTP::Session->SetLocalDirectoryPathName(FTP::m_StagingFolder);
 
     FTP::FTPGetNewHexRevision(lines, FirmwareFiles::Prefix(), count);
+    // The release notes belong to the firmware: the folder's own stay
+    // unless the firmware was accepted.
+    const QString notes = FirmwareFiles::NotesFileName();
+    if (FTP::m_Chosen && count > 0 && !StopAsked() && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
+        ++count;
+    if (StopAsked()) {
+        finish();
+        return;
+    }
     if (FTP::m_Chosen) {
-        // The release notes belong to the firmware: the folder's own stay
-        // unless the firmware was accepted.
-        const QString notes = FirmwareFiles::NotesFileName();
-        if (count > 0 && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
-            ++count;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
                                    + Quoted(folder),
                                false);
@@ -336,11 +357,13 @@ void Window1Class::DoMacDownload()
         Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
     }
     FTP::m_StagingFolder.clear();
-    staging.reset();
+    staging.folder.reset();
     FTP::FTPLogoff();
 
     Checklocalfiles();
 
-    RadioCheck::AfterUpdate(this, RadioCheck::kAfterKitDownload);
+    // A close asked by now starts no radio check.
+    if (!StopAsked())
+        RadioCheck::AfterDownload(this, RadioCheck::kAfterKitDownload);
     finish();
 }

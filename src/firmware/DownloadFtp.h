@@ -11,12 +11,15 @@
 //
 // A download is a radio action from its logon to the end of its radio check:
 // the controls that touch the link or the firmware folder refuse meanwhile,
-// and the download keeps the folder it started with.
+// and the download keeps the folder it started with. A close or quit asked
+// meanwhile ends the kit's running operation at once (the session goes, and
+// what it fetched with it) and the download with it, reporting nothing
+// more; a radio check already under way ends first.
 //
 // Fetched files land in a private folder inside the firmware folder first;
-// a firmware file moves into the firmware folder only once it reads as Intel
-// HEX, the release notes once they have arrived whole, and only when their
-// firmware was accepted.
+// a firmware file moves into the firmware folder only once it passes the
+// firmware rule, the release notes once they have arrived whole, and only
+// when their firmware was accepted.
 #include "platform/FtpSession.h"
 
 #include <QString>

@@ -153,7 +153,7 @@ void Window1Class::SendNewTimer_Action()
                 RadioState::SetBaudRate(9600);
                 if (RunLoader(this)) {
                     Checklocalfiles();
-                    RadioCheck::AfterUpdate(this, RadioCheck::kAfterLoad);
+                    RadioCheck::AfterLoad(this);
                 } else {
                     Globals::SetStatusText(QStringLiteral("MCU firmware load failed"), false);
                     SendZP4Button->setEnabled(true);

@@ -143,8 +143,6 @@ namespace IntelHex {
 
 namespace {
 
-// Reads the text with reader up to an error or its end-of-file record: a
-// file that stops after a data record is cut off, not complete.
 // Tells the reader's reporter, if it has one, a fault of the file as a whole.
 void Tell(const IntelHexReader &reader, const QString &text)
 {
@@ -152,6 +150,8 @@ void Tell(const IntelHexReader &reader, const QString &text)
         reporter(text);
 }
 
+// Reads the text with reader up to an error or its end-of-file record: a
+// file that stops after a data record is cut off, not complete.
 bool ReadWhole(IntelHexReader &reader, const QByteArray &text)
 {
     reader.begin(text);
@@ -164,21 +164,21 @@ bool ReadWhole(IntelHexReader &reader, const QByteArray &text)
 
 } // namespace
 
-bool Verify(const QByteArray &text, McuImage *image, QStringList *messages)
+QString NoChecksumWord(quint32 address)
 {
-    IntelHexReader reader(image);
-    if (messages)
-        reader.setReporter([messages](const QString &line) { messages->append(line); });
-    return ReadWhole(reader, text);
+    return QStringLiteral("Intel Hex file has no data at address 0x%1, where the MCU image checksum word belongs")
+        .arg(address, 4, 16, QLatin1Char('0'));
 }
 
 bool CheckFirmware(IntelHexReader &reader, const QByteArray &text)
 {
     if (!ReadWhole(reader, text))
         return false;
-    if (!(reader.gave(BootBlock::FirstAddress) && reader.gave(BootBlock::FirstAddress + 1))) {
-        Tell(reader, NoChecksumWord);
-        return false;
+    for (const quint32 address : {BootBlock::FirstAddress, BootBlock::FirstAddress + 1}) {
+        if (!reader.gave(address)) {
+            Tell(reader, NoChecksumWord(address));
+            return false;
+        }
     }
     return true;
 }
@@ -204,14 +204,14 @@ bool CheckFirmwareFile(IntelHexReader &reader, const QString &path)
     return CheckFirmware(reader, text);
 }
 
-bool ReadFile(const QString &path, McuImage *image, QString *error)
+bool CheckFirmwareFile(const QString &path, QString *fault)
 {
     QStringList messages;
-    IntelHexReader reader(image);
+    IntelHexReader reader;
     reader.setReporter([&messages](const QString &line) { messages.append(line); });
     const bool ok = CheckFirmwareFile(reader, path);
-    if (!ok && error)
-        *error = messages.isEmpty() ? QStringLiteral("Intel Hex file is not valid") : messages.join(QLatin1Char('\n'));
+    if (!ok && fault)
+        *fault = messages.isEmpty() ? QStringLiteral("Intel Hex file is not valid") : messages.join(QLatin1Char('\n'));
     return ok;
 }
 

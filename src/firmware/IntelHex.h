@@ -100,23 +100,21 @@ private:
 
 namespace IntelHex {
 
-// Reads a whole Intel HEX text up to its end-of-file record; true when it is
-// sound. Data records go into image when it is not null (the image is not
-// cleared first). The finding is appended to messages when given.
-bool Verify(const QByteArray &text, McuImage *image, QStringList *messages = nullptr);
-
 // ---- the rule for a firmware file ----
-// A firmware file is sound when it is no larger than LargestFirmwareFile,
-// reads as sound Intel HEX up to its end-of-file record, and gives the bytes
-// at 0x0800 and 0x0801, where the MCU image checksum word belongs (without
-// it the end block cannot balance the image, and the boot loader would
-// refuse the load only after the radio has left its firmware).
+// The one test a firmware file passes before a download keeps it or the
+// loader sends it; there is no other. A firmware file is sound when it is no
+// larger than LargestFirmwareFile, reads as sound Intel HEX up to its
+// end-of-file record, and gives the bytes at 0x0800 and 0x0801, where the
+// MCU image checksum word belongs (without it the end block cannot balance
+// the image, and the boot loader would refuse the load only after the radio
+// has left its firmware).
 
 // A 64 KiB image written as HEX text is a few hundred kilobytes.
 constexpr qint64 LargestFirmwareFile = 16 * 1024 * 1024;
 
-inline constexpr QLatin1String NoChecksumWord{
-    "Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs"};
+// The fault of a file that does not give the byte at address (the first of
+// 0x0800 and 0x0801 that it lacks).
+QString NoChecksumWord(quint32 address);
 inline constexpr QLatin1String TooLarge{"Intel Hex file is too large to be MCU firmware (over 16 MB)"};
 inline constexpr QLatin1String Unreadable{"Intel Hex file cannot be read"};
 
@@ -126,9 +124,8 @@ bool CheckFirmware(IntelHexReader &reader, const QByteArray &text);
 // The same for a file: a file too large or unreadable is reported through
 // the reader's reporter too, and is not read.
 bool CheckFirmwareFile(IntelHexReader &reader, const QString &path);
-
-// The rule for a file, for the downloads: false with the fault in *error.
-// Data go into image when it is not null.
-bool ReadFile(const QString &path, McuImage *image, QString *error = nullptr);
+// The same with a reader of its own that stores nothing, for the downloads:
+// false with the fault in *fault.
+bool CheckFirmwareFile(const QString &path, QString *fault = nullptr);
 
 } // namespace IntelHex

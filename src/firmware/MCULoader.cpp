@@ -153,20 +153,15 @@ quint8 ComputeBlockChecksum(const quint8 *bytes, quint8 count) { return BootBloc
 
 // ---- the reader ----
 
-// The rule the downloads keep files by: the loader sends no file that the
-// download would have refused.
-bool Verify(const QString &path)
+bool ValidateIntelHex(const QString &fileName)
 {
+    // The firmware rule the downloads keep files by: the loader sends no
+    // file that a download would have refused.
     g_refusal.clear();
     m_reader.setImage(&m_firmwareBuffer);
     m_reader.m_loading = m_loading;
     m_reader.setReporter(ReportReading);
-    return IntelHex::CheckFirmwareFile(m_reader, path);
-}
-
-bool ValidateIntelHex(const QString &fileName)
-{
-    const bool result = Verify(Globals::m_FolderPath + fileName);
+    const bool result = IntelHex::CheckFirmwareFile(m_reader, Globals::m_FolderPath + fileName);
     if (result) {
         Log(Quoted(fileName) + QStringLiteral(" verification succeeded"));
         Status(QStringLiteral("MCU") + QStringLiteral(" firmware file ") + Quoted(fileName) + QStringLiteral(" verified"),

@@ -36,11 +36,10 @@ bool Load();
 bool Load2(const QString &fileName);
 
 // --- the reader ---
-// The whole-file pass over path by the rule the downloads keep files by
-// (IntelHex::CheckFirmwareFile; true when it holds); stores data into the
-// image unless m_loading. The fault goes to the activity log.
-bool Verify(const QString &path);
-// Verify of the file in the firmware folder, with its log and status lines.
+// The file of the firmware folder against the firmware rule the downloads
+// keep files by (IntelHex::CheckFirmwareFile; true when it holds), with its
+// log and status lines; stores data into the image unless m_loading. The
+// fault goes to the activity log.
 bool ValidateIntelHex(const QString &fileName);
 
 // --- the boot loader ---

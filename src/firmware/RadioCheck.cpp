@@ -3,37 +3,40 @@
 
 #include "app/Window1.h"
 #include "connection/RadioStatus.h"
+#include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
+#include "platform/Events.h"
 
 namespace RadioCheck {
 
 namespace {
 
-// The new-firmware check; a quiet one shows no notice, as at start-up.
-void CompareRevisions(Window1Class *w, Comparison comparison)
+constexpr int kRetryPauseMs = 500;
+
+// The refresh with its further attempts, as one exchange; a close or quit
+// asked meanwhile starts no further attempt.
+bool Refresh(int retries)
 {
-    if (comparison == Comparison::WithNotice)
-        w->CheckNewRevisions();
-    else
-        w->CheckNewRevisionsQuietly();
+    const DataIO::Exchange exchange(DataIO::endpoint());
+    if (!exchange.held())
+        return false;
+    bool ok = RadioState::Refresh(0);
+    while (!ok && retries > 0 && !Events::quitting() && !Events::closeWaiting()) {
+        --retries;
+        Events::sleepCurrentThread(kRetryPauseMs);
+        ok = RadioState::Refresh(0);
+    }
+    return ok;
 }
 
 } // namespace
 
-Found AfterUpdate(Window1Class *w, const Way &way)
+Found AfterDownload(Window1Class *w, const Way &way)
 {
     const Window1Class::OperationScope operation(w);
 
-    if (way.identify == Identify::RevisionCheck) {
-        const bool ok = w->CheckZP4Revisions();
-        CompareRevisions(w, way.comparison);
-        if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4)
-            return Found::OtherDevice;
-        return ok ? Found::MainFirmware : Found::NoMainFirmware;
-    }
-
-    const bool ok = RadioState::Refresh(way.retries);
+    const bool ok = Refresh(way.retries);
     if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
     // The model is asked of a radio in its main firmware only.
@@ -47,13 +50,21 @@ Found AfterUpdate(Window1Class *w, const Way &way)
             RadioStatusText::CheckLine(Globals::m_FirmwareStatus, w->CurrentLink(), Globals::m_strMcuRevision), false);
     if (!ok) {
         w->MCUinstalledText->setText(QStringLiteral("--"));
-        if (way.comparison == Comparison::Quiet)
-            CompareRevisions(w, way.comparison);
         return Found::NoMainFirmware;
     }
     w->MCUinstalledText->setText(Globals::m_strMcuRevision);
-    CompareRevisions(w, way.comparison);
+    w->CheckNewRevisions();
     return Found::MainFirmware;
+}
+
+Found AfterLoad(Window1Class *w)
+{
+    const Window1Class::OperationScope operation(w);
+    const bool ok = w->CheckZP4Revisions();
+    w->CheckNewRevisionsQuietly();
+    if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4)
+        return Found::OtherDevice;
+    return ok ? Found::MainFirmware : Found::NoMainFirmware;
 }
 
 } // namespace RadioCheck

@@ -2,28 +2,25 @@
 // The radio check after a download or a firmware load: the radio identified
 // again and the Firmware tab brought up to date with what it answered.
 //
-// One routine for every such place; each place says, as its way of checking,
-// how the radio is identified, how a device of another model is recognised,
-// what the activity log is told and whether the new-firmware check may show
-// its notice:
+// After a download (AfterDownload) each download says, as its way of
+// checking, how many times the radio is asked, how a device of another model
+// is recognised and what the activity log is told:
 //   after the curl download: a refresh with two further attempts, the option
 //     modules asked ("OM;"), a line only for a silent radio or its boot
-//     loader, the notice allowed;
+//     loader;
 //   after the FTP-kit download: a refresh with one further attempt, the
 //     identification alone decides the model, a line for every status (in
-//     main firmware the revision and the link), the notice allowed;
-//   after a load of new files: the main window's revision check
-//     (CheckZP4Revisions), then the new-firmware check as at start-up, with
-//     no notice, whatever the radio answered.
+//     main firmware the revision and the link).
+// Both then run the new-firmware check with its notice once a revision was
+// read. A close or quit asked meanwhile starts no further attempt, and no
+// box or notice opens.
+//
+// After a load of new files (AfterLoad): the main window's revision check
+// (CheckZP4Revisions), then the new-firmware check as at start-up, with no
+// notice, whatever the radio answered.
 class Window1Class;
 
 namespace RadioCheck {
-
-// How the radio is identified.
-enum class Identify {
-    Refresh,         // RadioState::Refresh with Way::retries, reported here
-    RevisionCheck,   // the main window's CheckZP4Revisions, which reports itself
-};
 
 // How a radio in main firmware is told from another model (after a refresh).
 enum class Model {
@@ -37,26 +34,14 @@ enum class Report {
     EveryStatus,          // the same, and for main firmware the revision and link
 };
 
-// Whether the new-firmware check may show its notice.
-enum class Comparison {
-    WithNotice,   // after a revision was read; beep and notice when newer
-    Quiet,        // whatever the radio answered; the status line only
-};
-
 struct Way {
-    Identify identify;
-    int retries;   // further identification attempts, 500 ms apart (refresh)
+    int retries;   // further identification attempts, 500 ms apart
     Model model;
     Report report;
-    Comparison comparison;
 };
 
-inline constexpr Way kAfterDownload{Identify::Refresh, 2, Model::OptionModules, Report::SilentOrBootLoader,
-                                    Comparison::WithNotice};
-inline constexpr Way kAfterKitDownload{Identify::Refresh, 1, Model::Identification, Report::EveryStatus,
-                                       Comparison::WithNotice};
-inline constexpr Way kAfterLoad{Identify::RevisionCheck, 10, Model::Identification, Report::EveryStatus,
-                                Comparison::Quiet};
+inline constexpr Way kAfterDownload{2, Model::OptionModules, Report::SilentOrBootLoader};
+inline constexpr Way kAfterKitDownload{1, Model::Identification, Report::EveryStatus};
 
 // What the check found.
 enum class Found {
@@ -69,9 +54,14 @@ enum class Found {
 // find the boot loader leaves the status "Unknown". Another model gets the
 // not-a-ZP4 display (message box, status line, "N/A", plain title, the
 // configuration buttons and the send button disabled). Otherwise the lines
-// the way asks for, the installed revision ("--" when none was read) and the
-// new-firmware check as the way says. The caller has checked the firmware
-// folder just before. Runs as a radio action.
-Found AfterUpdate(Window1Class *window, const Way &way);
+// the way asks for, the installed revision ("--" when none was read) and,
+// once a revision was read, the new-firmware check with its notice. The
+// caller has checked the firmware folder just before. Runs as a radio
+// action.
+Found AfterDownload(Window1Class *window, const Way &way);
+
+// The check after a load: the main window's revision check, then the quiet
+// new-firmware check. Runs as a radio action.
+Found AfterLoad(Window1Class *window);
 
 } // namespace RadioCheck

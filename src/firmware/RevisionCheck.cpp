@@ -5,6 +5,7 @@
 #include "dialogs/MessageWindow.h"
 #include "firmware/FirmwareFiles.h"
 #include "link/Globals.h"
+#include "platform/Events.h"
 #include "platform/Modal.h"
 
 #include <QTimer>
@@ -22,7 +23,8 @@ void Window1Class::CheckNewRevisions()
         SendZP4Button->setEnabled(true);
     }
     if (newer && !Globals::FirmwareStatusIs("Unknown")) {
-        if (Globals::FirmwareStatusIs("Main") && !mStartup) {
+        // No notice while a close waits for the running work.
+        if (Globals::FirmwareStatusIs("Main") && !mStartup && !Events::closeWaiting()) {
             Modal::beep();
             MessageWindow()->ShowModal();
         }

@@ -7,6 +7,7 @@
 #include "firmware/DownloadBench.h"
 #include "firmware/DownloadFtp.h"
 #include "firmware/FirmwareFiles.h"
+#include "dialogs/MessageWindow.h"
 #include "support/HexText.h"
 #include "support/WhenHolds.h"
 
@@ -403,18 +404,26 @@ private slots:
     void firmwareThatALoadWouldRefuseIsNotKept_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("curl") << QStringLiteral("curl");
-        QTest::newRow("kit") << QStringLiteral("kit");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("lacking");   // the address the log names
+        const QByteArray from0810 = HexText::Record(0, 0x0810, QByteArray(16, '\x11')) + HexText::EndOfFile();
+        const QByteArray only0800 = HexText::Record(0, 0x0800, QByteArray(1, '\x11'))
+                                    + HexText::Record(0, 0x0810, QByteArray(16, '\x11')) + HexText::EndOfFile();
+        for (const char *path : {"curl", "kit"}) {
+            const QString name = QString::fromLatin1(path);
+            QTest::addRow("%s, data from 0x0810 on", path) << name << from0810 << QStringLiteral("0x0800");
+            QTest::addRow("%s, no data at 0x0801", path) << name << only0800 << QStringLiteral("0x0801");
+        }
     }
     void firmwareThatALoadWouldRefuseIsNotKept()
     {
         QFETCH(QString, path);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, lacking);
         Bench bench;
         bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
         bench.w->Checklocalfiles();
-        // Data from 0x0810 on only.
-        bench.server.put(QStringLiteral("zp4fw0109.hex"),
-                         HexText::Record(0, 0x0810, QByteArray(16, '\x11')) + HexText::EndOfFile());
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), text);
         bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
         QVERIFY(bench.startServer());
 
@@ -423,7 +432,10 @@ private slots:
         QTRY_COMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
         QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.08"));
         const QStringList log = bench.log();
-        QVERIFY2(AnyContains(log, QStringLiteral("no data at address 0x0800")), qPrintable(log.join('\n')));
+        QVERIFY2(log.contains(QStringLiteral("Intel Hex file has no data at address %1, where the MCU image checksum "
+                                             "word belongs")
+                                  .arg(lacking)),
+                 qPrintable(log.join('\n')));
     }
 
     // The release notes belong to the firmware they came with: the folder's
@@ -791,32 +803,147 @@ private slots:
         QCOMPARE(trace, run + run);   // the firmware, then the release notes
     }
 
-    // Closing the window while a download runs: the window says why it
-    // stays, the download and its radio check run to their end, and then the
-    // window closes; nothing reaches the radio from then on.
-    void closeWaitsForTheDownload()
+    // ---- a close or quit while a download runs ----
+
+    // Ctrl+Q while the firmware file trickles in at 300 bytes a second, 4 s
+    // into its transfer, or the window's close while the server holds back
+    // its listing: either download ends its transfer at once, leaves the
+    // folder as it was, reports nothing as copied, checks no radio, opens
+    // nothing, and the program ends.
+    void closeEndsTheDownload_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("phase");   // "transfer": Ctrl+Q 4 s in; "listing": close() 1 s in
+        for (const char *path : {"curl", "kit"})
+            for (const char *phase : {"transfer", "listing"})
+                QTest::addRow("%s, %s", path, phase) << QString::fromLatin1(path) << QString::fromLatin1(phase);
+    }
+    void closeEndsTheDownload()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, phase);
+        const bool transfer = phase == QLatin1String("transfer");
         Bench bench;
         QVERIFY(bench.linkOpen);
-        Download::m_CurlProgram = WriteCurl(bench.desk.home.path(), QByteArray(), "echo zp4fw0109.hex", "sleep 0.3");
-        QVERIFY(!Download::m_CurlProgram.isEmpty());
-        const VirtualClock clock;   // the radio's waits
-        // Once the firmware file's transfer runs.
-        WhenHolds close([&] { return !bench.w->bGettingDIR && Fetching(bench); }, [&] { bench.w->close(); });
-        QByteArray atClose = "<not closed>";
-        WhenHolds closed([&] { return !bench.w->isVisible(); }, [&] { atClose = bench.radio.rawReceived(); });
+        bench.radio.setRevision("01.07");   // a check would find 01.09 newer and show the notice
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.08}");
+        bench.w->Checklocalfiles();
+        const QStringList before = bench.entries();
+        // About 17 KB: half a minute and more at the server's pace.
+        const QByteArray firmware = HexText::FromImage(HexText::FirmwareImage(3), 0x0800, 0x2000);
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), firmware);
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        if (transfer)
+            bench.server.rateBytesPerSecond = 300;
+        else
+            bench.server.listDelaySeconds = 12;
+        QVERIFY(bench.startServer());
+        int notices = 0;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (qobject_cast<MessageWindowClass *>(dialog))
+                ++notices;
+            return int(QDialog::Rejected);
+        };
+        const auto running = [&] {
+            if (path == QLatin1String("curl"))
+                return bench.w->MyShell->state() == QProcess::Running && bench.w->bGettingDIR != transfer;
+            return FTP::Session && FTP::Session->Busy()
+                   && (!transfer || Globals::FTPFile == QLatin1String("zp4fw0109.hex"));
+        };
+        QElapsedTimer since;   // since the part began
+        QElapsedTimer asked;   // since the close or quit
+        WhenHolds close(
+            [&] {
+                if (!since.isValid() && running())
+                    since.start();
+                return since.isValid() && since.elapsed() >= (transfer ? 4000 : 1000);
+            },
+            [&] {
+                asked.start();
+                if (transfer)
+                    bench.w->FileQuit()->trigger();   // Ctrl+Q
+                else
+                    bench.w->close();
+            });
+        qint64 endedAfter = -1;
+        WhenHolds ended([&] { return !bench.desk.rec->quits.isEmpty(); }, [&] { endedAfter = asked.elapsed(); });
 
-        bench.w->CopyNewFilesButton->click();
+        RunDownload(bench, path);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.done(), 30000);
 
         QVERIFY(close.done());
-        QVERIFY(bench.w->isVisible());   // the download's work has just ended
-        QVERIFY(bench.log().contains(QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")));
-        QCOMPARE(bench.entries(), (QStringList{"zp4fw0109.hex", "zp4fwnotes.rtf"}));
-        QVERIFY(bench.radio.commands().contains(QByteArray("I;")));   // its radio check ran
-        QCOMPARE(bench.log().last(), QStringLiteral("Ready"));
-        QTRY_VERIFY(closed.done());
+        QVERIFY2(endedAfter < 8000, qPrintable(QString::number(endedAfter)));
         QCOMPARE(bench.desk.rec->quits, QList<int>{0});
-        QCOMPARE(bench.radio.rawReceived(), atClose);
+        QCOMPARE(bench.entries(), before);
+        QCOMPARE(bench.local(QStringLiteral("zp4fw0108.hex")), ValidHex());
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("{\\rtf1 notes 01.08}"));
+        const QStringList log = bench.log();
+        QCOMPARE(Count(log, QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")), 1);
+        QVERIFY2(log.filter(QRegularExpression(QStringLiteral("^Copied|^Unable|was not copied|Ready"))).isEmpty(),
+                 qPrintable(log.join('\n')));
+        QVERIFY(bench.radio.commands().isEmpty());   // no radio check
+        QCOMPARE(notices, 0);
+        QCOMPARE(bench.desk.boxTexts(), QStringList());
+    }
+
+    // A close asked while the radio check after a download runs waits for
+    // that check, which tries no more once it has been asked and opens
+    // nothing: no new-firmware notice, no not-a-ZP4 box; the log still says
+    // what the check found.
+    void closeDuringTheRadioCheck_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("line");
+        const QString newer = QStringLiteral("New firmware is available for your ZP4");
+        const QString silent = QStringLiteral("ZP4 is not responding.");
+        for (const char *path : {"curl", "kit"}) {
+            QTest::addRow("%s, older firmware in the radio", path) << QString::fromLatin1(path) << "zp4" << newer;
+            QTest::addRow("%s, silent radio", path) << QString::fromLatin1(path) << "silent" << silent;
+        }
+        QTest::newRow("curl, another model") << "curl" << "other"
+                                             << "Connected device does not appear to be an Halvex ZP4";
+    }
+    void closeDuringTheRadioCheck()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, radio);
+        QFETCH(QString, line);
+        Bench bench;
+        QVERIFY(bench.linkOpen);
+        bench.radio.setRevision("01.07");
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+        if (radio == QLatin1String("silent"))
+            bench.radio.setMode(FakeRadio::Mode::Silent);
+        else if (radio == QLatin1String("other"))
+            bench.radio.setReply(QByteArrayLiteral("OM;"), QByteArray("OM") + QByteArray(12, '0') + QByteArray("0;"));
+        bench.radio.setDelayFor(QByteArrayLiteral("I;"), 200);   // the close arrives while it answers
+        int notices = 0;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            if (qobject_cast<MessageWindowClass *>(dialog))
+                ++notices;
+            return int(QDialog::Rejected);
+        };
+        WhenHolds close([&] { return bench.radio.commands().contains(QByteArray("I;")); },
+                        [&] { bench.w->close(); });
+
+        RunDownload(bench, path);
+        QTRY_VERIFY(!bench.desk.rec->quits.isEmpty());
+
+        QVERIFY(close.done());
+        QCOMPARE(int(bench.radio.commands().count(QByteArray("I;"))), 1);   // no further try
+        QCOMPARE(notices, 0);
+        QCOMPARE(bench.desk.boxTexts(), QStringList());
+        const QStringList log = bench.log();
+        QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+        QVERIFY(log.contains(CountLine(path, 2)));   // the download had ended well
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.desk.rec->quits, QList<int>{0});
     }
 
     // ---- the setting ----

@@ -13,6 +13,8 @@ const QString kEnd = IntelHexReader::EndFileNotFound;
 const QString kCut = QStringLiteral("Intel Hex file ends in the middle of a record");
 const QString kNoWord =
     QStringLiteral("Intel Hex file has no data at address 0x0800, where the MCU image checksum word belongs");
+const QString kNoLowByte =
+    QStringLiteral("Intel Hex file has no data at address 0x0801, where the MCU image checksum word belongs");
 const QString kTooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");
 const QString kStart = IntelHexReader::StartNotFound;
 const QString kSum = IntelHexReader::ChecksumFailed;
@@ -20,14 +22,25 @@ const QString kType = IntelHexReader::UnknownRecordType;
 const QString kAbove = IntelHexReader::DataAboveImage;
 const QString kBad = IntelHexReader::BadCharacter;
 
-// A data record of 16 bytes 0x00..0x0F at 0x0100.
-const QByteArray kData = ":10010000000102030405060708090A0B0C0D0E0F77";
+// A data record of 16 bytes 0x00..0x0F at 0x0800: the checksum word and
+// more, the least a firmware file holds.
+const QByteArray kData = ":10080000000102030405060708090A0B0C0D0E0F70";
 
 McuImage Blank()
 {
     McuImage image;
     image.fill(0xFF);
     return image;
+}
+
+// The firmware rule over a text, with a reader that stores into image; the
+// faults it tells go to told.
+bool Check(const QByteArray &text, McuImage *image, QStringList *told = nullptr)
+{
+    IntelHexReader reader(image);
+    if (told)
+        reader.setReporter([told](const QString &line) { told->append(line); });
+    return IntelHex::CheckFirmware(reader, text);
 }
 
 } // namespace
@@ -46,7 +59,7 @@ private slots:
     void recordOrderDoesNotMatter();
     void downloadPassStoresNothing();
     void readNextStopsAtEachDataRecord();
-    void readFile();
+    void checkFile();
     void firmwareRule_data();
     void firmwareRule();
     void loaderAndDownloadShareTheRule();
@@ -65,15 +78,16 @@ void TestIntelHex::verify_data()
     QTest::addColumn<QStringList>("messages");
 
     const QByteArray eof = ":00000001FF";
-    QTest::newRow("only end of file") << eof << true << QStringList();
+    QTest::newRow("only end of file") << eof << false << QStringList{kNoWord};
     QTest::newRow("empty file") << QByteArray() << false << QStringList{kEnd};
     QTest::newRow("data then end") << kData + "\r\n" + eof + "\r\n" << true << QStringList();
     QTest::newRow("lower-case digits") << kData.toLower() + "\n" + eof << true << QStringList();
     QTest::newRow("line breaks inside a record")
-        << ":1001000000010203\r\n0405060708090A0B0C0D0E\n0F77\r\n" + eof << true << QStringList();
-    QTest::newRow("checksum off by one") << QByteArray(":10010000000102030405060708090A0B0C0D0E0F78\r\n") + eof
+        << ":1008000000010203\r\n0405060708090A0B0C0D0E\n0F70\r\n" + eof << true << QStringList();
+    QTest::newRow("checksum off by one") << QByteArray(":10080000000102030405060708090A0B0C0D0E0F71\r\n") + eof
                                          << false << QStringList{kSum};
-    QTest::newRow("record type 6") << QByteArray(":00000006FA\r\n") + eof << false << QStringList{kType};
+    QTest::newRow("record type 6") << QByteArray(":00000006FA\r\n") + kData + "\r\n" + eof << false
+                                   << QStringList{kType};
     QTest::newRow("types 3 and 5 skipped")
         << QByteArray(":0400000300001000E9\r\n:0400000500001000E7\r\n") + kData + "\r\n" + eof << true
         << QStringList();
@@ -81,11 +95,12 @@ void TestIntelHex::verify_data()
     // A file cut off after a data record is not complete, line end or not.
     QTest::newRow("cut off, no line end") << kData << false << QStringList{kEnd};
     QTest::newRow("cut off, line end") << kData + "\r\n" << false << QStringList{kEnd};
-    QTest::newRow("text after the end is not read") << eof + "\r\nnot hex at all\x01" << true << QStringList();
+    QTest::newRow("text after the end is not read")
+        << kData + "\r\n" + eof + "\r\nnot hex at all\x01" << true << QStringList();
     QTest::newRow("data above FFFF")
         << QByteArray(":020000040001F9\r\n") + kData + "\r\n" + eof << false << QStringList{kAbove};
     QTest::newRow("record crossing FFFF")
-        << HexText::Record(0, 0xFFF8, QByteArray(16, 'x')).trimmed() + "\r\n" + eof << false
+        << kData + "\r\n" + HexText::Record(0, 0xFFF8, QByteArray(16, 'x')).trimmed() + "\r\n" + eof << false
         << QStringList{kAbove};
 }
 
@@ -96,7 +111,7 @@ void TestIntelHex::verify()
     QFETCH(QStringList, messages);
     QStringList got;
     McuImage image = Blank();
-    QCOMPARE(IntelHex::Verify(text, &image, &got), ok);
+    QCOMPARE(Check(text, &image, &got), ok);
     QCOMPARE(got, messages);
 }
 
@@ -109,17 +124,17 @@ void TestIntelHex::firstFaultOnly_data()
     QTest::addColumn<QStringList>("messages");
     const QByteArray eof = ":00000001FF\r\n";
     QTest::newRow("blank inside a record")
-        << QByteArray(":10010000000102030405 060708090A0B0C0D0E0F77\r\n") + eof << QStringList{kBad};
+        << QByteArray(":10080000000102030405 060708090A0B0C0D0E0F70\r\n") + eof << QStringList{kBad};
     QTest::newRow("two blanks inside a record")
-        << QByteArray(":10010000000102 030405 060708090A0B0C0D0E0F77\r\n") + eof << QStringList{kBad};
+        << QByteArray(":10080000000102 030405 060708090A0B0C0D0E0F70\r\n") + eof << QStringList{kBad};
     // An interrupted download: the file stops in the middle of a record, 32
     // digits short.
-    QTest::newRow("cut off inside a record") << QByteArray(":100100000001020304050607") << QStringList{kCut};
+    QTest::newRow("cut off inside a record") << QByteArray(":100800000001020304050607") << QStringList{kCut};
     QTest::newRow("cut off inside a later record")
         << kData + "\r\n" + HexText::Record(0, 0x0110, QByteArray(16, 'x')).left(20) << QStringList{kCut};
     QTest::newRow("cut off after the colon") << kData + "\r\n:" << QStringList{kCut};
     QTest::newRow("cut off before the checksum")
-        << QByteArray(":10010000000102030405060708090A0B0C0D0E0F") << QStringList{kCut};
+        << QByteArray(":10080000000102030405060708090A0B0C0D0E0F") << QStringList{kCut};
     QTest::newRow("bad character, then cut off") << QByteArray(":1001000G0001") << QStringList{kBad};
 }
 
@@ -129,7 +144,7 @@ void TestIntelHex::firstFaultOnly()
     QFETCH(QStringList, messages);
     QStringList got;
     McuImage image = Blank();
-    QVERIFY(!IntelHex::Verify(text, &image, &got));
+    QVERIFY(!Check(text, &image, &got));
     QCOMPARE(got, messages);
 }
 
@@ -141,7 +156,8 @@ void TestIntelHex::dataRecordsGiveTheirAddresses()
         McuImage image = Blank();
         IntelHexReader reader(&image);
         reader.m_loading = loading;
-        reader.begin(HexText::Record(0, 0x0800, "\x12") + ":020000040000FA\r\n" + kData + "\r\n"
+        reader.begin(HexText::Record(0, 0x0800, "\x12") + ":020000040000FA\r\n"
+                     + HexText::Record(0, 0x0100, QByteArray(16, 'x'))
                      + HexText::Record(5, 0x0000, QByteArray::fromHex("00000801")) + HexText::EndOfFile());
         while (reader.ReadNext() && !reader.m_fIsEndOfFile) {
         }
@@ -170,10 +186,10 @@ void TestIntelHex::dataLandsAtOffset()
     QFETCH(QByteArray, prefix);
     QFETCH(bool, ok);
     McuImage image = Blank();
-    QCOMPARE(IntelHex::Verify(prefix + kData + "\r\n:00000001FF\r\n", &image), ok);
+    QCOMPARE(Check(prefix + kData + "\r\n:00000001FF\r\n", &image), ok);
     if (ok) {
         for (int i = 0; i < 16; ++i)
-            QCOMPARE(image.at(0x100 + quint32(i)), quint8(i));
+            QCOMPARE(image.at(0x0800 + quint32(i)), quint8(i));
     }
     // Nothing is written outside the image, and nothing wraps to its start.
     QCOMPARE(image.at(0x0000), quint8(0xFF));
@@ -184,9 +200,9 @@ void TestIntelHex::recordLengthDoesNotMatter()
 {
     const McuImage firmware = HexText::FirmwareImage(3);
     McuImage from16 = Blank(), from32 = Blank(), from7 = Blank();
-    QVERIFY(IntelHex::Verify(HexText::FromImage(firmware, 0, McuImage::Size, 16), &from16));
-    QVERIFY(IntelHex::Verify(HexText::FromImage(firmware, 0, McuImage::Size, 32), &from32));
-    QVERIFY(IntelHex::Verify(HexText::FromImage(firmware, 0, McuImage::Size, 7), &from7));
+    QVERIFY(Check(HexText::FromImage(firmware, 0, McuImage::Size, 16), &from16));
+    QVERIFY(Check(HexText::FromImage(firmware, 0, McuImage::Size, 32), &from32));
+    QVERIFY(Check(HexText::FromImage(firmware, 0, McuImage::Size, 7), &from7));
     QVERIFY(from16 == firmware);
     QVERIFY(from32 == firmware);
     QVERIFY(from7 == firmware);
@@ -196,7 +212,7 @@ void TestIntelHex::recordOrderDoesNotMatter()
 {
     const McuImage firmware = HexText::FirmwareImage(4);
     McuImage image = Blank();
-    QVERIFY(IntelHex::Verify(HexText::FromImage(firmware, 0, McuImage::Size, 16, true, true), &image));
+    QVERIFY(Check(HexText::FromImage(firmware, 0, McuImage::Size, 16, true, true), &image));
     QVERIFY(image == firmware);
 }
 
@@ -229,20 +245,21 @@ void TestIntelHex::readNextStopsAtEachDataRecord()
     QCOMPARE(reader.m_dataRecords, 2);
 }
 
-void TestIntelHex::readFile()
+// The rule over a file: with the loader's reader (its image filled), and
+// with a reader of its own for the downloads (the fault in words).
+void TestIntelHex::checkFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString error;
-    McuImage image = Blank();
-    QVERIFY(!IntelHex::ReadFile(dir.filePath("none.hex"), &image, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!IntelHex::CheckFirmwareFile(dir.filePath("none.hex"), &error));
+    QCOMPARE(error, QStringLiteral("Intel Hex file cannot be read"));
 
     QFile bad(dir.filePath("bad.hex"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(kData + "\r\n");
     bad.close();
-    QVERIFY(!IntelHex::ReadFile(bad.fileName(), &image, &error));
+    QVERIFY(!IntelHex::CheckFirmwareFile(bad.fileName(), &error));
     QCOMPARE(error, kEnd);
 
     const McuImage firmware = HexText::FirmwareImage(5);
@@ -250,12 +267,13 @@ void TestIntelHex::readFile()
     QVERIFY(good.open(QIODevice::WriteOnly));
     good.write(HexText::FromImage(firmware));
     good.close();
-    image = Blank();
     error.clear();
-    QVERIFY(IntelHex::ReadFile(good.fileName(), &image, &error));
+    QVERIFY(IntelHex::CheckFirmwareFile(good.fileName(), &error));
     QVERIFY(error.isEmpty());
+    McuImage image = Blank();
+    IntelHexReader reader(&image);
+    QVERIFY(IntelHex::CheckFirmwareFile(reader, good.fileName()));
     QVERIFY(image == firmware);
-    QVERIFY(IntelHex::ReadFile(good.fileName(), nullptr)); // a check alone
 }
 
 // The one rule for a firmware file, as both downloads keep a file from the
@@ -271,8 +289,12 @@ void TestIntelHex::firmwareRule_data()
     QTest::newRow("only the checksum word")
         << HexText::Record(0, 0x0800, QByteArray::fromHex("1234")) + HexText::EndOfFile() << QString();
     QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoWord;
+    // The fault names the address the file lacks.
     QTest::newRow("only its high byte")
         << HexText::Record(0, 0x0800, QByteArray::fromHex("12")) + HexText::FromImage(firmware, 0x0802)
+        << kNoLowByte;
+    QTest::newRow("only its low byte")
+        << HexText::Record(0, 0x0801, QByteArray::fromHex("34")) + HexText::FromImage(firmware, 0x0802)
         << kNoWord;
     QTest::newRow("data below and above only")
         << HexText::FromImage(firmware, 0x0000, 0x0800) + HexText::FromImage(firmware, 0x0840)
@@ -295,7 +317,7 @@ void TestIntelHex::firmwareRule()
     file.write(text);
     file.close();
     QString error;
-    QCOMPARE(IntelHex::ReadFile(file.fileName(), nullptr, &error), fault.isEmpty());
+    QCOMPARE(IntelHex::CheckFirmwareFile(file.fileName(), &error), fault.isEmpty());
     QCOMPARE(error, fault);
 }
 

@@ -129,6 +129,12 @@ void TestMcuLoader::badFileSendsNothing_data()
     QTest::newRow("no data below 0x1000") << HexText::FromImage(firmware, 0x1000) << kNoChecksumWord
                                           << kNoChecksumWord;
     QTest::newRow("no data at 0x0800") << HexText::FromImage(firmware, 0x0802) << kNoChecksumWord << kNoChecksumWord;
+    // The fault names the byte the file lacks: here the word's second.
+    const QString noSecondByte =
+        QStringLiteral("Intel Hex file has no data at address 0x0801, where the MCU image checksum word belongs");
+    QTest::newRow("data at 0x0800, none at 0x0801")
+        << HexText::Record(0, 0x0800, QByteArray::fromHex("12")) + HexText::FromImage(firmware, 0x0802)
+        << noSecondByte << noSecondByte;
     // A sound image followed by text that is never read: too large all the
     // same, as the download judges it.
     const QString tooLarge = QStringLiteral("Intel Hex file is too large to be MCU firmware (over 16 MB)");

@@ -156,11 +156,12 @@ private slots:
         dialogs.install();
         w->Checklocalfiles();
         w->newMCUavailable = false;
-        const RadioCheck::Way way = place == QLatin1String("curl")  ? RadioCheck::kAfterDownload
-                                    : place == QLatin1String("kit") ? RadioCheck::kAfterKitDownload
-                                                                    : RadioCheck::kAfterLoad;
+        const RadioCheck::Found found =
+            place == QLatin1String("curl")  ? RadioCheck::AfterDownload(w, RadioCheck::kAfterDownload)
+            : place == QLatin1String("kit") ? RadioCheck::AfterDownload(w, RadioCheck::kAfterKitDownload)
+                                            : RadioCheck::AfterLoad(w);
 
-        QCOMPARE(RadioCheck::AfterUpdate(w, way), RadioCheck::Found::MainFirmware);
+        QCOMPARE(found, RadioCheck::Found::MainFirmware);
 
         QCOMPARE(link.radio->commands().contains(QByteArray("OM;")), optionModules);
         QCOMPARE(dialogs.notices, notices);

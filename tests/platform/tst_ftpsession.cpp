@@ -239,6 +239,38 @@ private slots:
         QCOMPARE(fetched.readAll(), content);
     }
 
+    // A session ended while a file arrives (the download ends it so on a
+    // close or quit) leaves nothing of the file in the local folder, and the
+    // server sees the connection go.
+    void sessionEndedDuringATransferLeavesNothing()
+    {
+        FtpTestServer server;
+        server.put(QStringLiteral("zp4fw0108.hex"), QByteArray(64 * 1024, 'x'));
+        server.rateBytesPerSecond = 1024;
+        QVERIFY(server.start());
+        QTemporaryDir local;
+        auto s = NewSession(server.address());
+        s->Logon();
+        QVERIFY(WaitFinals(*s, 1));
+        s->SetServerDirectoryPathName(QStringLiteral("/ZP4/firmware"));
+        s->ChangeDir();
+        QVERIFY(WaitFinals(*s, 2));
+        s->SetLocalDirectoryPathName(local.path());
+        s->AddFileName(QStringLiteral("zp4fw0108.hex"));
+        s->GetSingleFile();
+        const QDeadlineTimer arriving(1500);
+        while (!arriving.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(s->Busy());   // the file on its way
+
+        QElapsedTimer clock;
+        clock.start();
+        s.reset();
+
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(Entries(local.path()), QStringList());
+    }
+
     void secondOperationWhileOneRuns()
     {
         FtpTestServer server;
