@@ -132,7 +132,7 @@ private slots:
         Modal::hooks().quit = [&quits](int code) { quits << code; };
         Window1Class *w = Window1();
         bool visibleAfterClose = false;
-        WhenHolds close([&rig] { return rig.link.radio.commands().size() == 3; },
+        WhenHolds close([&rig] { return rig.link.radio.commands().size() >= 3; },
                         [w, &visibleAfterClose] {
                             w->close();
                             visibleAfterClose = w->isVisible();
