@@ -60,18 +60,24 @@ QString PossiblyWrittenText(const EepromChunk &chunk)
         + QStringLiteral(" to ") + FormatBankAddress(chunk.bank, end);
 }
 
+QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, qsizetype stopped)
+{
+    if (stopped < 0 || stopped >= writes.size() || WrittenBeforeStopText(writes, stopped).isEmpty())
+        return QStringLiteral("Configuration was not restored");
+    return QStringLiteral("Configuration was restored only in part");
+}
+
 QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped)
 {
+    const QString outcome = RestoreStoppedOutcome(writes, stopped);
     if (stopped < 0 || stopped >= writes.size())
-        return QStringLiteral("ZP4 did not answer.\n\nConfiguration was not restored.");
+        return QStringLiteral("ZP4 did not answer.\n\n") + outcome + QLatin1Char('.');
     const QString reason = NoWriteReplyReason(writes.at(stopped));
     const QString written = WrittenBeforeStopText(writes, stopped);
     const QString possibly = PossiblyWrittenText(writes.at(stopped));
-    const QString outcome = written.isEmpty()
-        ? QStringLiteral("Configuration was not restored.")
-        : QStringLiteral("Configuration was restored only in part. Already written: ") + written + QLatin1Char('.');
-    return reason + QStringLiteral(".\n\n") + outcome + QStringLiteral("\nPossibly written: ") + possibly
-        + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
+    const QString already = written.isEmpty() ? QString() : QStringLiteral(" Already written: ") + written + QLatin1Char('.');
+    return reason + QStringLiteral(".\n\n") + outcome + QLatin1Char('.') + already + QStringLiteral("\nPossibly written: ")
+        + possibly + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
 }
 
 QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped)

@@ -6,8 +6,8 @@
 //
 // A save:
 //   for each EepromRead r of SaveReads(), in order:
-//     up to 1 + kReadRetries times: send FormatERCommand(r.bank, r.address, r.count);
-//       data = ERReplyData(r.bank, r.address, r.count, reply) (link/EepromCommands.h);
+//     up to 1 + kReadRetries times: send command = FormatERCommand(r.bank, r.address, r.count);
+//       data = ERReplyData(r.bank, r.address, r.count, command, reply) (link/EepromCommands.h);
 //       stop trying as soon as it has a value;
 //     no value after the last try: box UnableToReadText(r.bank, r.address), the save fails;
 //     append *data to the EEPROM image;
@@ -17,7 +17,8 @@
 //   for each EepromChunk c of contents.writes, in order:
 //     EepromWrite::Send(FormatEWCommand(c.bank, c.address, c.data.size(), c.data))
 //       (link/EepromWrite.h: the write again until it is answered, a few tries);
-//     stop the restore with RestoreStoppedText(writes, i) when it stays unanswered.
+//     stop the restore with RestoreStoppedText(writes, i) when it stays unanswered
+//       (the log: RestoreStoppedOutcome(writes, i) + " - " + RestoreStoppedReason(writes, i)).
 #include "config/ConfigFile.h"
 
 #include <QByteArray>
@@ -65,8 +66,13 @@ QString PossiblyWrittenText(const EepromChunk &chunk);
 // radio must be switched off and on and the restore run again.
 QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped);
 
-// The same for the activity log, after "Configuration was not restored - ":
-// the reason, then what was and what was possibly written in brackets.
+// How a restore that stopped at writes[stopped] ended, as the box and the
+// activity log both say it: "Configuration was restored only in part" when
+// writes before it were answered, else "Configuration was not restored".
+QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, qsizetype stopped);
+
+// The same for the activity log, after the outcome and " - ": the reason,
+// then what was and what was possibly written in brackets.
 QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped);
 
 // The reason a save gives when the radio now reports a serial number other

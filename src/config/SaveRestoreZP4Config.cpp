@@ -41,6 +41,7 @@ const QString kNotRestoredText = QStringLiteral("Configuration was not restored"
 const QString kPowerCycleText = QStringLiteral("**TURN POWER OFF AND BACK ON**");
 
 const QString kNoSerialNumberText = QStringLiteral("ZP4 did not report its serial number.");
+const QString kClosedDuringSaveText = QStringLiteral("The ZP4 Utility was closed during the save, so the save stopped.");
 
 // Reads of the serial number (for the name, and again for line 6) before
 // the save gives up on it.
@@ -72,8 +73,12 @@ QString radioNotReadyReason()
     return QStringLiteral("ZP4 is not responding.");
 }
 
+// A close that waits for the save or restore opens no box: the activity log
+// says how it ended.
 void box(const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon)
 {
+    if (Events::closeWaiting())
+        return;
     Modal::messageBox(Window1(), QString(), text, icon);
 }
 
@@ -160,6 +165,7 @@ QByteArray exchange(const QByteArray &command)
 
 // Reads the 32 chunks of banks 0 to 3 (each up to six tries) into eeprom.
 // On failure the reason is set and the user has been told which chunk failed.
+// A close asked for meanwhile stops the reads after the exchange in progress.
 bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
 {
     *reason = QStringLiteral("Error saving EEPROM Data.");
@@ -168,7 +174,11 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
         const QByteArray command = FormatERCommand(quint8(read.bank), quint8(read.address), quint8(read.count));
         std::optional<QByteArray> data;
         for (int retries = 0;; ++retries) {
-            data = ERReplyData(quint8(read.bank), quint8(read.address), quint8(read.count), exchange(command));
+            if (Events::closeWaiting()) {
+                *reason = kClosedDuringSaveText;
+                return false;
+            }
+            data = ERReplyData(quint8(read.bank), quint8(read.address), quint8(read.count), command, exchange(command));
             if (data || retries == kReadRetries)
                 break;
             traceLine(QStringLiteral("Retry %1").arg(retries + 1));
@@ -220,6 +230,10 @@ bool confirmSerialNumber(const IdentifiedSerial &identified, QString *reason)
         return false;
     }
     for (int read = 0; read < kSerialConfirmReads; ++read) {
+        if (Events::closeWaiting()) {
+            *reason = kClosedDuringSaveText;
+            return false;
+        }
         if (readSerialNumber() && Globals::m_SerialNumber == identified.number())
             return true;
     }
@@ -287,12 +301,13 @@ qsizetype writeChunks(const QList<EepromChunk> &writes)
     return writes.size();
 }
 
-bool finishRestore(bool ok, bool progressShown, const QString &reason = QString())
+// The end of a restore: the progress window closes, and the log says how it
+// ended (line, or else whether it was restored).
+bool finishRestore(bool ok, bool progressShown, const QString &line = QString())
 {
     if (progressShown)
         endProgress(false);
-    Globals::SetStatusText(ok ? kRestoredText
-                              : reason.isEmpty() ? kNotRestoredText : kNotRestoredText + QStringLiteral(" - ") + reason);
+    Globals::SetStatusText(!line.isEmpty() ? line : ok ? kRestoredText : kNotRestoredText);
     return ok;
 }
 
@@ -328,6 +343,10 @@ bool Save()
     if (QString reason; !confirmSerialNumber(identified, &reason)) {
         Globals::SetStatusText(kNotSavedText + reason);
         return false;
+    }
+    if (Events::closeWaiting()) {
+        Globals::SetStatusText(kNotSavedText + kClosedDuringSaveText);
+        return false; // no dialog opens while a close waits
     }
     const QString suggested = TimeStampedFilename(now, identified.number());
 
@@ -399,6 +418,10 @@ bool Restore()
         return finishRestore(false, true);
     }
     if (!contents.SerialNumberMatches(Globals::m_SerialNumber)) {
+        // Nothing is asked while a close waits: unanswered, the question
+        // stays at its No.
+        if (Events::closeWaiting())
+            return finishRestore(false, true);
         const auto answer = Modal::messageBox(Window1(), QString(), SerialMismatchText() + SerialMismatchExplanation(),
                                               QMessageBox::Warning, QMessageBox::No | QMessageBox::Yes,
                                               QMessageBox::No);
@@ -414,15 +437,22 @@ bool Restore()
         // which, the unanswered write among them (a lost reply does not undo
         // it), and how to get the radio back to a known state.
         box(RestoreStoppedText(contents.writes, stopped));
-        return finishRestore(false, true, RestoreStoppedReason(contents.writes, stopped));
+        return finishRestore(false, true,
+                             RestoreStoppedOutcome(contents.writes, stopped) + QStringLiteral(" - ")
+                                 + RestoreStoppedReason(contents.writes, stopped));
     }
 
     ProgressWin()->repaint();
     Window1()->update();
     Events::doEvents(1000);
     flushLink();
-    MyMsgBoxWin()->MyMsgBoxText->setText(kPowerCycleText);
-    MyMsgBoxWin()->ShowModal();
+    if (Events::closeWaiting()) {
+        // No notice opens while a close waits: the log says it.
+        Globals::SetStatusText(kPowerCycleText);
+    } else {
+        MyMsgBoxWin()->MyMsgBoxText->setText(kPowerCycleText);
+        MyMsgBoxWin()->ShowModal();
+    }
     return finishRestore(true, true);
 }
 

@@ -8,6 +8,7 @@
 // the outcome in the activity log:
 //   "Configuration was saved"      / "Configuration was not saved - <reason>"
 //   "Configuration was restored"   / "Configuration was not restored[ - <reason>]"
+//                                  / "Configuration was restored only in part - <reason>"
 //
 // A save never touches an existing file unless it has the complete new file
 // (it is written aside and put in place only at the end), and it refuses a
@@ -16,6 +17,11 @@
 // the chosen file once, checks all of it before it sends anything, writes
 // exactly the EEPROM the file covers and stops at the first write the radio
 // does not answer after a few tries.
+//
+// A close of the main window asked for meanwhile stops a save after the
+// exchange in progress (it fails as any failed save does, without a box); a
+// restore is waited for, since one stopped part way leaves the radio half
+// old, half new. Neither opens a box or question once the close waits.
 //
 // The file format, its reader and the rules of the exchanges are in
 // config/ConfigFile.h and config/ConfigTransfer.h; the command exchange and

@@ -49,7 +49,8 @@ bool GetSerialNumber()
     QByteArray reply;
     for (int attempt = 0; attempt < kSerialTries; ++attempt) {
         reply = SendCommandGetResponse(QByteArrayLiteral("SN;"));
-        if (!reply.isEmpty())
+        // A close that waits for this read gets no further try.
+        if (!reply.isEmpty() || Events::closeWaiting())
             break;
         Events::sleepCurrentThread(kSerialRetryMs);
     }

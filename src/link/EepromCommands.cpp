@@ -33,6 +33,21 @@ std::optional<QByteArray> decodeER(quint8 bank, quint8 address, quint8 count, QB
     return data;
 }
 
+bool isWrite(QByteArrayView cmd) { return HexDigits::startsWithNoCase(cmd, "EW"); }
+
+// Whether piece (up to and including one ";") is the radio's answer to the
+// write cmd: ";" alone, or cmd's echo, short or whole.
+bool answersWrite(QByteArrayView cmd, QByteArrayView piece)
+{
+    if (piece.size() == 1 && piece.front() == ';')
+        return true;
+    if (cmd.size() < 11)
+        return false;
+    if (piece.size() == 9 && piece.back() == ';' && HexDigits::startsWithNoCase(piece, cmd.first(8)))
+        return true;
+    return piece.compare(cmd, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 namespace RtfModule {
@@ -85,12 +100,6 @@ bool ParseResponse(quint8 bank, quint8 count, quint8 address, const QByteArray &
     return cmd.size() == 11 && decodeER(bank, address, count, QByteArrayView(cmd).first(8), reply, false);
 }
 
-std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView reply)
-{
-    const QByteArray command = FormatERCommand(bank, address, count);
-    return decodeER(bank, address, count, QByteArrayView(command).first(8), reply, true);
-}
-
 std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView cmd,
                                       QByteArrayView reply)
 {
@@ -99,7 +108,16 @@ std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count,
     return decodeER(bank, address, count, cmd.first(8), reply, true);
 }
 
-bool EWReplyAnswered(QByteArrayView reply) { return !reply.isEmpty() && reply.back() == ';'; }
+bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply)
+{
+    qsizetype start = 0;
+    for (qsizetype end = reply.indexOf(';'); end >= 0; end = reply.indexOf(';', start)) {
+        if (answersWrite(cmd, reply.sliced(start, end + 1 - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 qint64 ParseSerialNumberReply(const QByteArray &reply)
 {
@@ -119,16 +137,19 @@ bool CanBeReply(QByteArrayView cmd, QByteArrayView piece)
 {
     if (piece.isEmpty() || piece.back() != ';')
         return false;
-    return piece.size() > 1 || HexDigits::startsWithNoCase(cmd, "EW");
+    if (isWrite(cmd))
+        return answersWrite(cmd, piece);
+    return piece.size() > 1;
 }
 
 qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received)
 {
-    if (CanBeReply(cmd, ";"))
-        return 0;
     qsizetype stray = 0;
-    while (stray < received.size() && received.at(stray) == ';')
-        ++stray;
+    for (qsizetype end = received.indexOf(';'); end >= 0; end = received.indexOf(';', stray)) {
+        if (CanBeReply(cmd, QByteArrayView(received).sliced(stray, end + 1 - stray)))
+            break;
+        stray = end + 1;
+    }
     return stray;
 }
 

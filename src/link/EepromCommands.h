@@ -11,8 +11,10 @@
 //   reply to ER: "ER" bank address count data... checksum ";"
 //
 // Replies end in ";". A ";" standing alone (left over from an earlier reply
-// that was read short) is no reply, except to "EW": the radio's answer to a
-// write is its own and may be ";" alone.
+// that was read short) is no reply, except to "EW". The radio answers a write
+// with its echo, "EW" bank address count ";", or with ";" alone; any other
+// text that reaches a write's wait (above all the late answer to an earlier
+// write) is no answer to it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -35,41 +37,45 @@ QByteArray ByteArrayToHex(const QByteArray &data, quint8 count);
 bool ParseResponse(quint8 bank, quint8 count, quint8 address, const QByteArray &cmd,
                    const QByteArray &reply);
 
-// The data bytes of a reply to the "ER" read of count bytes at bank/address,
-// or nothing when it is not a complete and correct answer to that read: it
-// must be "ER" + bank + address + count (letter case ignored), 2 x count data
-// digits, a checksum byte and ";", every field two hexadecimal digits, with
-// bank + address + count + data + checksum = 0 modulo 256. This is the one
-// place where an "ER" reply becomes bytes.
-std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView reply);
-// The same for a reply to cmd, which must be that read's "ER" command: the
-// reply's echo is compared with cmd (letter case ignored).
+// The data bytes of reply, the answer to cmd, which is the "ER" command of
+// the read of count bytes at bank/address (as FormatERCommand builds it); or
+// nothing when it is not a complete and correct answer to that read: it must
+// be cmd's echo "ER" + bank + address + count (letter case ignored), 2 x count
+// data digits, a checksum byte and ";", every field two hexadecimal digits,
+// with bank + address + count + data + checksum = 0 modulo 256. This is the
+// one place where an "ER" reply becomes bytes.
 std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count, QByteArrayView cmd,
                                       QByteArrayView reply);
 
-// Whether the radio answered an "EW" write: any reply that ends with ";" (its
-// form is the radio's own: an echo, or ";" alone). An empty reply (no answer
-// within the wait) or text without the closing ";" is no answer.
-bool EWReplyAnswered(QByteArrayView reply);
+// Whether reply holds the radio's answer to the "EW" command cmd: a piece of
+// it up to and including a ";" that is ";" alone or cmd's own echo, either
+// "EW" + bank + address + count + ";" or the whole command (letter case
+// ignored). The echo of another command (the late answer to an earlier
+// write, say) answers nothing, nor does an empty reply (no answer within the
+// wait), text without a closing ";" or any other text.
+bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply);
 
 // The serial number in a reply "SN" + five digits + ";", or -1 for any other text.
 qint64 ParseSerialNumberReply(const QByteArray &reply);
 
 // Whether piece (text up to and including a ";") can be the reply to cmd:
-// anything but a lone ";", which only "EW" may get as its answer.
+// to "EW" only its answer (see EWReplyAnswered), to any other command
+// anything but a lone ";".
 bool CanBeReply(QByteArrayView cmd, QByteArrayView piece);
 
-// How many leading bytes of received text are left over from an earlier
-// reply rather than the start of the reply to cmd: the lone ";" in front of
-// any other text (none when cmd is "EW").
+// How many leading bytes of received text are left over from earlier replies
+// rather than the start of the reply to cmd: the pieces up to a ";" in front
+// of it that cannot be its reply (see CanBeReply). For most commands these
+// are lone ";"; for "EW" whatever comes before its own answer, such as the
+// late echo of the write before it.
 qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received);
 
 // Whether received holds the whole reply to cmd: it ends in ";" and holds
-// more than stray ";" (see StrayReplyLength).
+// more than the stray text in front (see StrayReplyLength).
 bool ReplyComplete(const QByteArray &cmd, const QByteArray &received);
 
 // Takes the complete replies to cmd off the front of input, in order, each
-// with its final ";"; lone ";" that cannot be a reply to cmd are dropped.
+// with its final ";"; pieces that cannot be a reply to cmd are dropped.
 // What follows the last ";" (a reply still arriving) stays in input.
 QList<QByteArray> TakeReplies(const QByteArray &cmd, QByteArray &input);
 

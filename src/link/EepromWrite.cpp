@@ -12,7 +12,7 @@ bool Send(const QByteArray &command, QByteArray *reply, const std::function<bool
             exchange ? exchange(command) : SaveRestoreZP4Config::SendCommandGetResponse(command);
         if (reply)
             *reply = answer;
-        if (SaveRestoreZP4Config::EWReplyAnswered(answer))
+        if (SaveRestoreZP4Config::EWReplyAnswered(command, answer))
             return true;
         if (stop && stop())
             break;

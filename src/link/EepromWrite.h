@@ -15,7 +15,8 @@ constexpr int kTries = 3;
 // One exchange of a command and its reply (empty: no answer).
 using Exchange = std::function<QByteArray(const QByteArray &command)>;
 
-// Sends the "EW" command until the radio answers it, at most kTries times,
+// Sends the "EW" command until the radio answers it (EWReplyAnswered: the
+// late answer to an earlier write does not count), at most kTries times,
 // through exchange (the shared exchange when none is given); *reply (when
 // given) gets the last reply. No further try goes out once stop() says so.
 // True when it was answered.

@@ -176,8 +176,11 @@ bool Refresh(int retries)
     if (!exchange.held())
         return false;
     const auto attempt = [] { return SenseStatus() && Globals::FirmwareStatusIs("Main") && ReadFirmWareRevisions(); };
+    // A close asked for meanwhile waits for this refresh: it starts no
+    // further try.
+    const auto stopped = [] { return Events::quitting() || Events::closeWaiting(); };
     bool ok = attempt();
-    while (!ok && retries > 0 && !Events::quitting()) {
+    while (!ok && retries > 0 && !stopped()) {
         --retries;
         Events::sleepCurrentThread(kRetryPauseMs);
         ok = attempt();

@@ -20,6 +20,7 @@ extern QString m_strOptionModules;
 
 // Identifies the radio and, in main firmware, reads revision and serial
 // number; up to retries more attempts, 500 ms apart (no events meanwhile).
+// No further attempt starts once a close waits (Events::closeWaiting()).
 bool Refresh(int retries);
 // Sends "I;" and classifies the reply; True when any reply came.
 bool SenseStatus();

@@ -19,7 +19,8 @@ private slots:
     }
 
     // What a restore that stopped says was written before the stop, and
-    // that the write that got no answer may have gone in all the same.
+    // that the write that got no answer may have gone in all the same; the
+    // box and the log say alike whether it was restored in part or not.
     void writtenBeforeStop_data()
     {
         QTest::addColumn<int>("stopped");
@@ -52,6 +53,10 @@ private slots:
                      ? reason + QStringLiteral(".\n\nConfiguration was not restored.\n") + advice
                      : reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
                            + written + QStringLiteral(".\n") + advice);
+        // The log's outcome is the box's.
+        QCOMPARE(RestoreStoppedOutcome(writes, stopped),
+                 written.isEmpty() ? QStringLiteral("Configuration was not restored")
+                                   : QStringLiteral("Configuration was restored only in part"));
         QCOMPARE(RestoreStoppedReason(writes, stopped),
                  reason + QStringLiteral(" (")
                      + (written.isEmpty() ? QString() : QStringLiteral("already written: ") + written + QStringLiteral("; "))

@@ -317,29 +317,96 @@ private slots:
         QVERIFY(!ProgressWinClass::openWindow());
     }
 
-    // The reply to "EW" is the radio's own: any text ending in ";" answers
-    // a write, ";" alone and a refusal-looking "?;" included.
-    void anyReplyEndingInSemicolonAnswersAWrite_data()
+    // The radio answers a write with its echo, short or whole, or with ";"
+    // alone, letter case aside: any of these answers it. Any other reply
+    // (a refusal "?;", the echo of another write) does not:
+    // the write is tried three times and the restore stops there.
+    void whatAnswersAWrite_data()
     {
         QTest::addColumn<int>("transport");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("pty, ; alone") << int(LinkFixture::Pty) << QByteArray(";");
-        QTest::newRow("tcp, ; alone") << int(LinkFixture::Tcp) << QByteArray(";");
-        QTest::newRow("tcp, OK;") << int(LinkFixture::Tcp) << QByteArray("OK;");
-        QTest::newRow("pty, ?;") << int(LinkFixture::Pty) << QByteArray("?;");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("pty, ; alone") << int(LinkFixture::Pty) << "semicolon" << true;
+        QTest::newRow("tcp, ; alone") << int(LinkFixture::Tcp) << "semicolon" << true;
+        QTest::newRow("tcp, echo in lower case") << int(LinkFixture::Tcp) << "lower-case echo" << true;
+        QTest::newRow("pty, the whole command") << int(LinkFixture::Pty) << "whole command" << true;
+        QTest::newRow("pty, ?;") << int(LinkFixture::Pty) << "refusal" << false;
+        QTest::newRow("tcp, another write's echo") << int(LinkFixture::Tcp) << "other echo" << false;
     }
-    void anyReplyEndingInSemicolonAnswersAWrite()
+    void whatAnswersAWrite()
     {
         QFETCH(int, transport);
-        QFETCH(QByteArray, reply);
+        QFETCH(QString, reply);
+        QFETCH(bool, answered);
         Rig rig{LinkFixture::Transport(transport)};
         QVERIFY(rig.ok);
         FakeRadio *radio = &rig.link.radio;
         rig.link.radio.setCommandHook([radio, reply](const QByteArray &command) -> std::optional<QByteArray> {
             if (!command.startsWith("EW"))
                 return std::nullopt;
-            radio->answer(command); // the write itself
-            return reply;
+            const QByteArray echo = radio->answer(command); // the write itself
+            if (reply == QLatin1String("semicolon"))
+                return QByteArray(";");
+            if (reply == QLatin1String("lower-case echo"))
+                return echo.toLower();
+            if (reply == QLatin1String("whole command"))
+                return command;
+            if (reply == QLatin1String("refusal"))
+                return QByteArray("?;");
+            return QByteArray("EW03C040;");
+        });
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+
+        QCOMPARE(SaveRestoreZP4Config::Restore(), answered); // unanswered: three tries of about 2 s
+
+        const QList<QByteArray> all = ewCommands(otherEeprom());
+        if (answered) {
+            QCOMPARE(rig.link.radio.commands(), all);
+            QCOMPARE(rig.banks(), otherEeprom());
+            QVERIFY(answers.boxes.isEmpty());
+            QCOMPARE(answers.notices, QStringList{kPowerCycle});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
+        } else {
+            QCOMPARE(rig.link.radio.commands(), QList<QByteArray>(3, all.first()));
+            QCOMPARE(answers.boxes.size(), 1);
+            QVERIFY(answers.notices.isEmpty());
+            QVERIFY2(logLines().last().startsWith(
+                         QStringLiteral("Configuration was not restored - ZP4 did not answer the write to EEPROM "
+                                        "address 000.000")),
+                     qPrintable(logLines().last()));
+        }
+    }
+
+    // A write's answer that comes late: the first write's answer arrives
+    // only after the wait of its first try, in the wait of its second; the
+    // second try's answer then comes in the wait of the next write, which
+    // was lost on its way to the radio. That echo of the write before is no
+    // answer to it: the lost write is sent again, and the radio ends up
+    // holding the whole file, as the log says.
+    void lateAnswerOfTheWriteBeforeAnswersNothing()
+    {
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        FakeRadio *radio = &rig.link.radio;
+        auto writes = std::make_shared<std::atomic<int>>(0);
+        rig.link.radio.setCommandHook([radio, writes](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW"))
+                return std::nullopt;
+            switch (++*writes) {
+            case 1: // past the wait of the first try (about 2 s)
+                radio->sendUnsolicited(radio->answer(command), 2500);
+                return QByteArray();
+            case 2: // its second try: inside the wait of the next write
+                radio->sendUnsolicited(radio->answer(command), 1500);
+                return QByteArray();
+            case 3: // the next write, lost on its way: neither stored nor answered
+                return QByteArray();
+            default:
+                return std::nullopt;
+            }
         });
         QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
         Answers answers;
@@ -348,8 +415,10 @@ private slots:
 
         QVERIFY(SaveRestoreZP4Config::Restore());
 
-        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom()));
         QCOMPARE(rig.banks(), otherEeprom());
+        const QList<QByteArray> all = ewCommands(otherEeprom());
+        const QList<QByteArray> sent = QList<QByteArray>{all.at(0), all.at(0), all.at(1)} + all.mid(1);
+        QCOMPARE(rig.link.radio.commands(), sent);
         QVERIFY(answers.boxes.isEmpty());
         QCOMPARE(answers.notices, QStringList{kPowerCycle});
         QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
@@ -471,7 +540,8 @@ private slots:
             QCOMPARE(answers.boxes,
                      QStringList{reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
                                  + written + QStringLiteral(".\n") + advice});
-            QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason
+            // The log says what the box says.
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored only in part - ") + reason
                                             + QStringLiteral(" (already written: ") + written
                                             + QStringLiteral("; possibly written: ") + possibly + QLatin1Char(')'));
         }

@@ -293,7 +293,7 @@ private slots:
                                             "Possibly written: bank 1 from 001.064 to 001.127.\n\n"
                                             "Switch the ZP4 off and back on, then run the restore again.")});
                 QVERIFY(answers.notices.isEmpty());
-                QCOMPARE(last, QStringLiteral("Configuration was not restored - ZP4 did not answer the write to "
+                QCOMPARE(last, QStringLiteral("Configuration was restored only in part - ZP4 did not answer the write to "
                                               "EEPROM address 001.064 (already written: bank 0, bank 1 up to "
                                               "address 001.063; possibly written: bank 1 from 001.064 to "
                                               "001.127)"));
@@ -375,9 +375,10 @@ private slots:
         QVERIFY(w->TabPanel1->isEnabled());
     }
 
-    // Closing the main window while a save runs waits for the save: the file
-    // is written whole, and then the window closes and the program ends.
-    void closingTheMainWindowWaitsForTheSave()
+    // Closing the main window while a save runs stops the save after the
+    // exchange in progress: no file is left, the log says why, and then the
+    // window closes and the program ends.
+    void closingTheMainWindowStopsTheSave()
     {
         Bench bench{Tcp};
         QVERIFY(bench.ok);
@@ -396,9 +397,11 @@ private slots:
 
         QVERIFY(watcher.triedClose);
         QVERIFY(visibleAfterClose);
-        QCOMPARE(SaveRestoreTest::readFile(bench.pathOf(kName)), savedPattern());
-        QTRY_VERIFY(bench.radio.rawReceived().endsWith("XQ0;AI0;"));
-        QCOMPARE(Desk::logLines(w).last(), QStringLiteral("Configuration was saved"));
+        QVERIFY(SaveRestoreTest::folderEntries(bench.configFolder()).isEmpty());
+        QVERIFY(bench.radio.commands().size() < 2 + 32);
+        QVERIFY(answers.boxes.isEmpty());
+        QCOMPARE(Desk::logLines(w).last(), QStringLiteral("Configuration was not saved - The ZP4 Utility was "
+                                                          "closed during the save, so the save stopped."));
         QTRY_COMPARE(bench.desk.rec->quits, QList<int>{0});
         QVERIFY(!w->isVisible());
     }

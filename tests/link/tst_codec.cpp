@@ -168,31 +168,53 @@ private slots:
         QFETCH(int, count);
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, data);
-        const std::optional<QByteArray> read = ERReplyData(quint8(bank), quint8(address), quint8(count), reply);
+        const QByteArray command = FormatERCommand(quint8(bank), quint8(address), quint8(count));
+        const std::optional<QByteArray> read = ERReplyData(quint8(bank), quint8(address), quint8(count), command, reply);
         if (data.isEmpty()) {
             QVERIFY(!read.has_value());
         } else {
             QVERIFY(read.has_value());
             QCOMPARE(*read, data);
         }
-        // Given the read's command, the decoder compares the echo with it and
-        // decides alike; another command's echo refuses the reply.
-        const QByteArray command = FormatERCommand(quint8(bank), quint8(address), quint8(count));
-        QCOMPARE(ERReplyData(quint8(bank), quint8(address), quint8(count), command, reply), read);
+        // The echo is compared with the read's command: another command's
+        // echo refuses the reply.
         const QByteArray other = FormatERCommand(quint8(bank), quint8(address + 1), quint8(count));
         QVERIFY(!ERReplyData(quint8(bank), quint8(address), quint8(count), other, reply).has_value());
     }
 
-    // The reply's form is the radio's own: any text ending in ";" answers.
+    // Whether a reply answers a write: ";" alone or the write's own echo
+    // (short or whole, either case) does; the echo of another command, above
+    // all the late answer to the write before, does not, and neither does
+    // any other text.
+    void ewReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("answered");
+        const QByteArray command = FormatEWCommand(3, 0xC0, 2, QByteArray("\x41\x42"));
+        QTest::newRow("own echo") << QByteArray("EW03C002;") << true;
+        QTest::newRow("own echo, lower case") << QByteArray("ew03c002;") << true;
+        QTest::newRow("; alone") << QByteArray(";") << true;
+        QTest::newRow("the whole command") << command << true;
+        QTest::newRow("the whole command, lower case") << command.toLower() << true;
+        QTest::newRow("own echo behind another's") << QByteArray("EW03BF01;EW03C002;") << true;
+        QTest::newRow("silent radio") << QByteArray() << false;
+        QTest::newRow("cut off") << QByteArray("EW03C002") << false;
+        QTest::newRow("cut off after an inner ;") << QByteArray("EW03;C002") << false;
+        QTest::newRow("echo of the write before") << QByteArray("EW03BF01;") << false;
+        QTest::newRow("another count") << QByteArray("EW03C001;") << false;
+        QTest::newRow("another bank") << QByteArray("EW02C002;") << false;
+        QTest::newRow("a read's echo") << QByteArray("ER03C002;") << false;
+        QTest::newRow("another whole write") << FormatEWCommand(3, 0xC2, 1, QByteArray("C")) << false;
+        QTest::newRow("refusal") << QByteArray("?;") << false;
+        QTest::newRow("other text") << QByteArray("OK;") << false;
+        QTest::newRow("own echo with a digit more") << QByteArray("EW03C0020;") << false;
+    }
     void ewReplies()
     {
-        QVERIFY(EWReplyAnswered("EW03C040;"));
-        QVERIFY(EWReplyAnswered("ew03c040;"));
-        QVERIFY(EWReplyAnswered(";"));
-        QVERIFY(EWReplyAnswered("?;"));
-        QVERIFY(!EWReplyAnswered(""));          // silent radio
-        QVERIFY(!EWReplyAnswered("EW03C040"));  // cut off
-        QVERIFY(!EWReplyAnswered("EW03;C040")); // cut off after an inner ";"
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, answered);
+        const QByteArray command = FormatEWCommand(3, 0xC0, 2, QByteArray("\x41\x42"));
+        QCOMPARE(EWReplyAnswered(command, reply), answered);
     }
 
     void serialNumberReply_data()

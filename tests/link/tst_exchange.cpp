@@ -142,7 +142,9 @@ private slots:
     // A ";" that ends an earlier reply read short can arrive after the next
     // command went out (on a line that delivers byte by byte). It is not the
     // answer to a command whose reply carries text, and does not come back
-    // with it; the reply to "EW" may be ";" alone.
+    // with it; the reply to "EW" may be ";" alone. The late echo of an
+    // earlier write is no answer to the next one: its wait goes on, and the
+    // write's own echo coming later in the same wait is taken.
     void strayEndOfEarlierReply_data()
     {
         QTest::addColumn<int>("transport");
@@ -158,6 +160,9 @@ private slots:
                                                  << QByteArray("ER000002FFFF00;") << QByteArray("ER000002FFFF00;");
             QTest::newRow(name + "EW answered by ; alone")
                 << transport << QByteArray("EW00000100FF;") << QByteArray() << QByteArray(";") << QByteArray(";");
+            QTest::newRow(name + "EW after the echo of the write before")
+                << transport << QByteArray("EW03110142A9;") << QByteArray("EW031001;") << QByteArray("EW031101;")
+                << QByteArray("EW031101;");
         }
     }
     void strayEndOfEarlierReply()
@@ -202,6 +207,13 @@ private slots:
         QTest::newRow("inner ; kept") << QByteArray("SN;") << QByteArray("?;SN01234;") << 0 << true;
         QTest::newRow("EW: ; is a reply") << QByteArray("EW000001FFFF;") << QByteArray(";") << 0 << true;
         QTest::newRow("ew in lower case") << QByteArray("ew000001ffff;") << QByteArray(";;") << 0 << true;
+        const QByteArray write = "EW03110142A9;";
+        QTest::newRow("EW: the write before's echo") << write << QByteArray("EW031001;") << 9 << false;
+        QTest::newRow("EW: its own echo behind it") << write << QByteArray("EW031001;EW031101;") << 9 << true;
+        QTest::newRow("EW: its own echo in lower case") << write << QByteArray("ew031101;") << 0 << true;
+        QTest::newRow("EW: a part behind it") << write << QByteArray("EW031001;EW03") << 9 << false;
+        QTest::newRow("EW: two strays, then ;") << write << QByteArray("EW031001;?;;") << 11 << true;
+        QTest::newRow("EW: whole command echoed") << write << write << 0 << true;
     }
     void strayReplyLength()
     {
@@ -233,6 +245,9 @@ private slots:
         QTest::newRow("only strays") << QByteArray("SN;") << QByteArray(";;;") << QList<QByteArray>{} << QByteArray();
         QTest::newRow("EW: ; is its reply")
             << QByteArray("EW03F00141CB;") << QByteArray(";") << QList<QByteArray>{";"} << QByteArray();
+        QTest::newRow("EW: another write's echo dropped")
+            << QByteArray("EW03F00141CB;") << QByteArray("EW03EF01;EW03F001;EW")
+            << QList<QByteArray>{"EW03F001;"} << QByteArray("EW");
     }
     void takeReplies()
     {

@@ -1,12 +1,15 @@
 // Mode sensing, revision and serial-number reads and the retrying refresh,
 // against the test radio over a pseudo-terminal and over TCP.
+#include "app/Window1.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "support/LinkFixture.h"
+#include "support/TestHooks.h"
 #include "support/VirtualClock.h"
+#include "support/WhenHolds.h"
 
 #include <QtTest>
 
@@ -152,6 +155,33 @@ private slots:
         QVERIFY(link.radio.waitForCommands(3, 2000));
         QVERIFY(!link.radio.waitForCommands(4, 100));
         QCOMPARE(link.radio.commands(), QList<QByteArray>(3, "I;"));
+    }
+
+    // A close of the main window asked for while a refresh retries against a
+    // radio that does not answer (ten retries at start-up and after a load,
+    // about 10 s): no further try starts, the refresh ends with the one in
+    // progress, and then the window closes and the program ends.
+    void closeStartsNoFurtherTry()
+    {
+        Window1Class *w = Window1(); // before the link, whose endpoint is then the live one
+        w->mStartup = false;
+        w->show();
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        TestHooks::Recorder &recorder = TestHooks::install();
+        link.radio.setMode(FakeRadio::Mode::Silent);
+        WhenHolds close([&link] { return link.radio.commands().size() == 2; }, [w] { w->close(); });
+        {
+            const Window1Class::OperationScope action(w);
+            QVERIFY(!RadioState::Refresh(10));
+            QVERIFY(close.done());
+            QVERIFY(w->isVisible()); // the close waited for the refresh
+        }
+        QCOMPARE(link.radio.commands(), QList<QByteArray>(2, "I;"));
+        QTRY_COMPARE(recorder.quits, QList<int>{0});
+        QVERIFY(!w->isVisible());
+        QVERIFY(!Events::closeWaiting());
+        delete w;
     }
 
     void identifyReplies_data()
