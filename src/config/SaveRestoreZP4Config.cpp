@@ -436,7 +436,9 @@ bool Restore()
         // Part of the radio's memory may hold the file's bytes already: say
         // which, the unanswered write among them (a lost reply does not undo
         // it), and how to get the radio back to a known state.
-        box(RestoreStoppedText(contents.writes, stopped));
+        // Shown also while a close waits: the owner must learn that the
+        // radio now holds part of the file before the program ends.
+        Modal::messageBox(Window1(), QString(), RestoreStoppedText(contents.writes, stopped));
         return finishRestore(false, true,
                              RestoreStoppedOutcome(contents.writes, stopped) + QStringLiteral(" - ")
                                  + RestoreStoppedReason(contents.writes, stopped));
@@ -446,13 +448,11 @@ bool Restore()
     Window1()->update();
     Events::doEvents(1000);
     flushLink();
-    if (Events::closeWaiting()) {
-        // No notice opens while a close waits: the log says it.
-        Globals::SetStatusText(kPowerCycleText);
-    } else {
-        MyMsgBoxWin()->MyMsgBoxText->setText(kPowerCycleText);
-        MyMsgBoxWin()->ShowModal();
-    }
+    // Shown also while a close waits (the program ends once it is
+    // dismissed): the radio takes the restored settings only after a power
+    // cycle, and the owner must be told so.
+    MyMsgBoxWin()->MyMsgBoxText->setText(kPowerCycleText);
+    MyMsgBoxWin()->ShowModal();
     return finishRestore(true, true);
 }
 

@@ -115,8 +115,9 @@ private slots:
 
     // A restore is not stopped by a close (one stopped part way leaves the
     // radio half old, half new): the close waits until every write is in.
-    // No notice opens meanwhile; the log tells to switch the radio off and
-    // on, and the program ends.
+    // Its notice to switch the radio off and on still opens (the radio
+    // takes the settings only then), and the program ends once it is
+    // dismissed.
     void closeWaitsForARestore()
     {
         Rig rig{LinkFixture::Tcp};
@@ -145,10 +146,9 @@ private slots:
         QCOMPARE(rig.link.radio.commands().size(), 16);
         QCOMPARE(rig.banks(), file);
         QVERIFY(answers.boxes.isEmpty());
-        QVERIFY(answers.notices.isEmpty());
+        QCOMPARE(answers.notices, QStringList{QStringLiteral("**TURN POWER OFF AND BACK ON**")});
         const QStringList log = logLines();
         QVERIFY(log.contains(kCloseWaits));
-        QVERIFY(log.contains(QStringLiteral("**TURN POWER OFF AND BACK ON**")));
         QCOMPARE(log.last(), QStringLiteral("Configuration was restored"));
         QTRY_COMPARE(quits, QList<int>{0});
         QVERIFY(!w->isVisible());
