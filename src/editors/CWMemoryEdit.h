@@ -118,10 +118,6 @@ public:
     // The bytes read for memory i, in text order.
     const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
 
-    // The fields' context menu: shows the items and returns the choice. Tests
-    // put their own in; an empty function restores the real menu.
-    static void setPopup(TextEditing::Popup popup);
-
     // The open editor, if any (no new one is made).
     static CWMemoryEditClass *openWindow();
 

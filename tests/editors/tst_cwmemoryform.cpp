@@ -54,7 +54,7 @@ private slots:
     }
     void cleanup()
     {
-        CWMemoryEditClass::setPopup(nullptr);
+        TextEditing::setPopup(nullptr);
         delete editor.data();
     }
 
@@ -224,7 +224,7 @@ private slots:
         make();
         QList<TextEditing::MenuItem> offered;
         TextEditing::Command choice = TextEditing::Command::None;
-        CWMemoryEditClass::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+        TextEditing::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
             offered = items;
             return choice;
         });
@@ -286,7 +286,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), QStringLiteral("cqDE K"));
         bool menu = false;
-        CWMemoryEditClass::setPopup([&](QWidget *w, const QList<TextEditing::MenuItem> &, const QPoint &) {
+        TextEditing::setPopup([&](QWidget *w, const QList<TextEditing::MenuItem> &, const QPoint &) {
             menu = w == field;
             return TextEditing::Command::None;
         });
