@@ -107,7 +107,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Each command that opens a box, a dialog or a window: with the CW
+    // Each command that opens a box, a dialog or a window (the macro list
+    // editor's unsaved-changes question, the help viewer's Print, the release
+    // notes and the licence that are not there, the About box): with the CW
     // editor open and idle it opens, without a beep; while a load or a save
     // runs the ones that would wait for the owner beep and open nothing (the
     // About box waits for nothing and opens).
@@ -117,7 +119,8 @@ private slots:
         QTest::addColumn<Radio>("radio");
         QTest::addColumn<bool>("opens");
         const QStringList commands{QStringLiteral("macro list editor's Cancel"), QStringLiteral("help Print"),
-                                   QStringLiteral("release notes"), QStringLiteral("About box")};
+                                   QStringLiteral("release notes"), QStringLiteral("About box"),
+                                   QStringLiteral("licence missing")};
         for (const QString &command : commands) {
             QTest::addRow("%s, CW editor open", qPrintable(command)) << command << Radio::HeldByTheCWEditor << true;
             QTest::addRow("%s, load or save running", qPrintable(command))
@@ -169,6 +172,14 @@ private slots:
             opened = bench.boxes() == QStringList{kNotesMissing};
             if (!opened)
                 QVERIFY(w->StatusField->toPlainText().contains(kNotesMissing));
+        } else if (command == QLatin1String("licence missing")) {
+            // "View License Agreement" of the About box, with no licence text
+            // in the help folder.
+            w->HelpAboutZP4Util()->trigger();
+            QTemporaryDir noHelp;
+            Globals::appHelpFolder = noHelp.path();
+            AboutWindow()->PushButton1->click();
+            opened = bench.boxes() == QStringList{QStringLiteral("ERROR: File not found! (License.rtf)")};
         } else {
             w->HelpAboutZP4Util()->trigger();
             opened = AboutWindow()->isVisible();
