@@ -10,7 +10,6 @@
 // Handlers of the other areas are members too; each area declares them in its
 // own section below and defines them in its own folder.
 #include "app/MenuCommands.h"
-#include "connection/RadioStatus.h"
 #include "link/Globals.h"
 #include "ui_Window1.h"
 
@@ -32,6 +31,9 @@ class QPushButton;
 class QSerialPort;
 class QTcpSocket;
 class QTimer;
+namespace RadioStatusText {
+struct Link;
+}
 
 class Window1Class : public QMainWindow, public Ui::Window1Form, public Globals::StatusSink {
     Q_OBJECT

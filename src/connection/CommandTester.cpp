@@ -118,9 +118,10 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
     if (keyText.isEmpty())
         return false;
     if (RefusedWhileRadioInUse()) {
-        // A command in the middle of a radio action would spoil its replies:
-        // the line stays in the field to be sent again.
-        Globals::SetStatusText(CommandTester::kBusyMessage);
+        // A command in the middle of a radio action would spoil its replies,
+        // and one sent under the CW memory editor would change the mode it
+        // keeps the radio in: the line stays in the field to be sent again.
+        Globals::SetStatusText(CommandTester::RefusalMessage(WorkRunning()));
         return true;
     }
     const QString line = TesterField->text() + keyText;

@@ -23,6 +23,13 @@ inline const QColor kNotSentColour = QColor(192, 0, 0);
 // Status line when a command is refused because an exchange with the radio is
 // running (its reply must not be disturbed).
 inline const QString kBusyMessage = QStringLiteral("Command not sent: the ZP4 is busy with another command");
+// Status line when a command is refused because the CW memory editor holds
+// the radio while it is open (no exchange runs).
+inline const QString kEditorOpenMessage = QStringLiteral("Command not sent: the CW memory editor is open");
+
+// The status line of a refused command: busy while work runs, else the
+// editor that holds the radio.
+inline const QString &RefusalMessage(bool workRunning) { return workRunning ? kBusyMessage : kEditorOpenMessage; }
 
 // Most characters the terminal keeps (tests lower it); when it would hold
 // more, the oldest text goes so that a quarter of the room is free again.

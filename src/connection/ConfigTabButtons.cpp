@@ -84,6 +84,12 @@ void Window1Class::EditBannerButton_Action()
 
 void Window1Class::EditCWMemoriesButton_Action()
 {
+    // The open editor comes to the front: that touches no radio, and it is
+    // the editor's own hold that would refuse the button.
+    if (CWMemoryEditClass *open = CWMemoryEditClass::openWindow()) {
+        open->Show();
+        return;
+    }
     if (RefusedWhileRadioInUse())
         return;
     const PanelDisabled lock(TabPanel1);

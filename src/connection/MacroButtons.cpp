@@ -14,8 +14,9 @@ void Window1Class::ProcessCommandMacro(int index)
     if (index < 0 || index >= mCommandMacroCommandText.size())
         return;
     if (RefusedWhileRadioInUse()) {
-        // Sent now, the macro would land in the middle of a radio action.
-        Globals::SetStatusText(CommandTester::kBusyMessage);
+        // Sent now, the macro would land in the middle of a radio action, or
+        // under the CW memory editor's hold.
+        Globals::SetStatusText(CommandTester::RefusalMessage(WorkRunning()));
         return;
     }
     // The command goes out exactly as stored: nothing added, nothing trimmed.

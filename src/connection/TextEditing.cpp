@@ -36,14 +36,6 @@ void AddItems(QMenu *menu, const QList<MenuItem> &items)
     }
 }
 
-Command RealPopup(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)
-{
-    QMenu menu(field);
-    AddItems(&menu, items);
-    QAction *chosen = menu.exec(globalPos);
-    return chosen ? Command(chosen->data().toInt()) : Command::None;
-}
-
 // The cursor-based fields (QTextEdit and QPlainTextEdit) share one path.
 template <class Edit>
 void PerformOnDocument(Edit *edit, Command command)
@@ -116,17 +108,6 @@ FieldState DocumentState(const Edit *edit)
     state.textLength = edit->document()->characterCount() - 1; // without the final paragraph mark
     state.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
     return state;
-}
-
-// Where a menu opened from the keyboard appears: below the insertion point,
-// or in the middle of the field when the insertion point is out of view.
-QPoint CaretPosition(QWidget *field)
-{
-    QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
-        caret.translate(area->viewport()->pos());
-    const QPoint at = caret.bottomLeft();
-    return field->mapToGlobal(field->rect().contains(at) ? at : field->rect().center());
 }
 
 // Shows the menu for the field's state at a screen position and runs the
@@ -254,7 +235,7 @@ bool KeyDown(QWidget *field, QKeyEvent *event)
         return false;
     if (IsMenuKey(event->key(), event->modifiers())) {
         Prepare(field);
-        PopUp(field, CaretPosition(field));
+        PopUp(field, KeyboardMenuPosition(field));
         return true;
     }
     bool consumed = false;
@@ -299,32 +280,40 @@ void HideSelectionWithoutFocus(QWidget *area)
     area->setPalette(pal);
 }
 
-void setPopup(Popup popup) { g_popup = std::move(popup); }
-
-Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)
+QPoint KeyboardMenuPosition(QWidget *field)
 {
-    const Command chosen = g_popup ? g_popup(field, items, globalPos) : RealPopup(field, items, globalPos);
-    for (const MenuItem &item : items)
-        if (item.command == chosen && item.enabled && chosen != Command::None)
-            return chosen;
-    return Command::None;
+    QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        caret.translate(area->viewport()->pos());
+    const QPoint at = caret.bottomLeft();
+    return field->mapToGlobal(field->rect().contains(at) ? at : field->rect().center());
 }
+
+void setPopup(Popup popup) { g_popup = std::move(popup); }
 
 void Offer(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos,
            const std::function<void(QWidget *field, Command chosen)> &run)
 {
     QPointer<QWidget> guard(field);
     if (g_popup) {
-        const Command chosen = Choose(field, items, globalPos);
-        if (guard && chosen != Command::None)
-            run(guard, chosen);
+        // The test's popup chooses at once; only an item offered enabled runs.
+        const Command chosen = g_popup(field, items, globalPos);
+        if (chosen == Command::None || !guard)
+            return;
+        for (const MenuItem &item : items)
+            if (item.command == chosen && item.enabled) {
+                run(guard, chosen);
+                return;
+            }
         return;
     }
+    // The menu does not wait for the choice: no nested event loop runs while
+    // it is open, so it holds up nothing that lets events run meanwhile.
     auto *menu = new QMenu(field);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     AddItems(menu, items);
     QObject::connect(menu, &QMenu::triggered, menu, [guard, run](QAction *action) {
-        if (guard)
+        if (guard && action->isEnabled())
             run(guard, Command(action->data().toInt()));
     });
     menu->popup(globalPos);

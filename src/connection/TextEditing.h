@@ -53,8 +53,8 @@ void Perform(QWidget *field, Command command);
 Command KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool *consumed);
 
 // A mouse press in the field: on a right click it gives the field the focus,
-// pops the menu up at the mouse, runs the chosen command and returns true
-// (also when the menu was dismissed); any other press returns false.
+// pops the menu up at the mouse (Offer below: the chosen command runs when it
+// is chosen) and returns true; any other press returns false.
 bool MouseDown(QWidget *field, QMouseEvent *event);
 
 // A key press in the field: runs the key's command; true when consumed. The
@@ -85,21 +85,24 @@ void KeepTabKey(QWidget *area);
 // the focus returns.
 void HideSelectionWithoutFocus(QWidget *area);
 
-// Shows the menu and returns the chosen command (None when dismissed). The
-// real one pops a QMenu up at globalPos and waits; tests put their own in.
+// Where a menu opened from the keyboard appears: below the field's insertion
+// point, or in the middle of the field when the insertion point is out of
+// view (screen coordinates).
+QPoint KeyboardMenuPosition(QWidget *field);
+
+// A test's stand-in for the menu: it is shown the items and returns the
+// choice at once (None: dismissed). Tests put their own in; an empty
+// function restores the real menu.
 using Popup = std::function<Command(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos)>;
-void setPopup(Popup popup);   // an empty function restores the real menu
+void setPopup(Popup popup);
 
-// Shows the items as the context menu (through the popup above) and returns
-// the chosen command, None when dismissed or when the chosen item is disabled.
-// For windows that build their own items or run their own commands.
-Command Choose(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos);
-
-// Shows the items as the context menu without waiting for the choice: the
-// handler that opens it returns at once, and run gets the chosen command
-// (only an enabled one; never once the field is gone). A menu left open
-// then holds nothing up, such as a firmware load that lets events run
-// between its blocks. Through a test popup the choice is made at once.
+// The one way every field menu of the program is shown (the main window's
+// text areas, the editors' fields, the progress window's log): the items as a
+// context menu at globalPos, without waiting for the choice. The handler
+// that opens it returns at once, and run gets the chosen command later (only
+// an item offered enabled; never once the field is gone). A menu left open
+// so holds nothing up, such as a firmware load that lets events run between
+// its blocks. Through a test popup the choice is made at once.
 void Offer(QWidget *field, const QList<MenuItem> &items, const QPoint &globalPos,
            const std::function<void(QWidget *field, Command chosen)> &run);
 

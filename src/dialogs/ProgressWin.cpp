@@ -9,15 +9,12 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
-
-#include <memory>
 
 namespace {
 QPointer<ProgressWinClass> g_progress;
@@ -194,39 +191,37 @@ bool ProgressWinClass::ActivityLog_KeyDown(QKeyEvent *event)
 bool ProgressWinClass::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ActivityLog && event->type() == QEvent::KeyPress) {
-        if (ActivityLog_KeyDown(static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The Menu key and Shift+F10 open the log's menu at the insertion
+        // point, as a right click does at the mouse.
+        if (TextEditing::IsMenuKey(key->key(), key->modifiers())) {
+            ActivityLog_ContextMenu(TextEditing::KeyboardMenuPosition(ActivityLog));
+            return true;
+        }
+        if (ActivityLog_KeyDown(key))
             return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-QMenu *ProgressWinClass::buildLogMenu(QWidget *parent)
+QList<TextEditing::MenuItem> ProgressWinClass::LogMenu() const
 {
-    auto *menu = new QMenu(parent);
+    using TextEditing::Command;
     const bool hasSelection = ActivityLog->textCursor().hasSelection();
-    for (const char *item : {"Copy", "Cut", "Delete"}) {
-        QAction *action = menu->addAction(QString::fromLatin1(item));
-        action->setEnabled(hasSelection);
-    }
-    return menu;
+    return {
+        {QStringLiteral("Copy"), Command::Copy, hasSelection},
+        {QStringLiteral("Cut"), Command::Cut, hasSelection},
+        {QStringLiteral("Delete"), Command::Delete, hasSelection},
+    };
 }
 
 void ProgressWinClass::ActivityLog_ContextMenu(const QPoint &globalPos)
 {
-    QPointer<ProgressWinClass> self(this);
-    const std::unique_ptr<QMenu> menu(buildLogMenu(nullptr));
-    QAction *chosen = menu->exec(globalPos);
-    const QString choice = chosen ? chosen->text() : QString();
-    if (!self || choice.isEmpty())
-        return;
-    if (choice == QLatin1String("Copy")) {
-        copySelection();
-    } else if (choice == QLatin1String("Cut")) {
-        copySelection();
-        deleteSelection();
-    } else if (choice == QLatin1String("Delete")) {
-        deleteSelection();
-    }
+    // The program's field menu, which does not wait for the choice: the
+    // operation that writes this log (a firmware load between its blocks)
+    // goes on while the menu is open.
+    TextEditing::Offer(ActivityLog, LogMenu(), globalPos,
+                       [](QWidget *log, TextEditing::Command chosen) { TextEditing::Perform(log, chosen); });
 }
 
 ProgressWinClass *ProgressWin()

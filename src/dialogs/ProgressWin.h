@@ -13,11 +13,12 @@
 // The user can close the window only with "Close", and only while it is
 // enabled; the program's own ProgressWinClass::close() always closes it. A window left open
 // after a trace run is taken over by the next operation with its old lines.
+#include "connection/TextEditing.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class QGroupBox;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -51,12 +52,14 @@ public:
     // The open window, or null; never builds one (for a close at the end).
     static ProgressWinClass *openWindow();
 
-    // The log's context menu for the current selection: "Copy", "Cut", "Delete".
-    QMenu *buildLogMenu(QWidget *parent);
+    // The log's context menu for the current selection: "Copy", "Cut",
+    // "Delete", each enabled only with a selection.
+    QList<TextEditing::MenuItem> LogMenu() const;
 
 public slots:
     void CloseIt_Action();
-    // Shows the log's context menu at globalPos and carries out the choice.
+    // Shows the log's context menu at globalPos without waiting for the
+    // choice; the choice is carried out when it is made.
     void ActivityLog_ContextMenu(const QPoint &globalPos);
 
 protected:

@@ -57,12 +57,9 @@ bool refusedWhileRadioInUse()
 // and runs the choice.
 void fieldMenu(QLineEdit *field, const QPoint &where)
 {
-    QPointer<QLineEdit> guard(field);
     field->setFocus(Qt::MouseFocusReason);
-    const TextEditing::Command chosen =
-        TextEditing::Choose(field, TextEditing::Menu(TextEditing::StateOf(field)), where);
-    if (guard && chosen != TextEditing::Command::None)
-        TextEditing::Perform(guard, chosen);
+    TextEditing::Offer(field, TextEditing::Menu(TextEditing::StateOf(field)), where,
+                       [](QWidget *target, TextEditing::Command chosen) { TextEditing::Perform(target, chosen); });
 }
 
 } // namespace

@@ -33,7 +33,6 @@
 namespace {
 
 QPointer<CWMemoryEditClass> g_editor;
-TextEditing::Popup g_popup;
 
 const QString kTitle = QStringLiteral("Edit CW Memories");
 
@@ -170,8 +169,6 @@ CWMemoryEditClass::~CWMemoryEditClass()
 }
 
 CWMemoryEditClass *CWMemoryEditClass::openWindow() { return g_editor.data(); }
-
-void CWMemoryEditClass::setPopup(TextEditing::Popup popup) { g_popup = std::move(popup); }
 
 void CWMemoryEditClass::BuildForm()
 {
@@ -745,19 +742,15 @@ bool CWMemoryEditClass::CWmemfield_MouseDown(CWmemfieldClass *field, const QPoin
     for (TextEditing::MenuItem &item : items)
         if (item.command == Command::SelectAll)
             item.enabled = true;   // also in an empty field
-    QPointer<CWmemfieldClass> guard(field);
-    // Without a test hook of its own, the shared field menu shows the items.
-    const Command chosen = g_popup ? g_popup(field, items, globalPos) : TextEditing::Choose(field, items, globalPos);
-    if (!guard || chosen == Command::None)
-        return true;
-    for (const TextEditing::MenuItem &item : items) {
-        if (item.command != chosen || !item.enabled)
-            continue;
-        if (chosen == Command::Paste)
-            pasteCleansed(guard);
+    // The program's one field menu: it does not wait for the choice, so a
+    // menu left open holds up nothing (a read or save between its steps).
+    TextEditing::Offer(field, items, globalPos, [](QWidget *target, Command chosen) {
+        auto *memory = qobject_cast<QLineEdit *>(target);
+        if (chosen == Command::Paste && memory)
+            pasteCleansed(memory);
         else
-            TextEditing::Perform(guard, chosen);
-    }
+            TextEditing::Perform(target, chosen);
+    });
     return true;
 }
 

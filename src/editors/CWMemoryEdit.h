@@ -127,10 +127,6 @@ public:
     // field opened for editing.
     void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
 
-    // The fields' context menu: shows the items and returns the choice. Tests
-    // put their own in; an empty function restores the real menu.
-    static void setPopup(TextEditing::Popup popup);
-
     // The open editor, if any (no new one is made).
     static CWMemoryEditClass *openWindow();
 

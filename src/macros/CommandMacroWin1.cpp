@@ -27,6 +27,10 @@ QPointer<CommandMacroWin1Class> g_window;
 constexpr int kRows = 16;
 constexpr int kRadioRows = MacroSlots::kMacros;
 
+// How the editor waits for each reply: 10 ms of events, then up to 101 looks
+// 5 ms apart, about half a second before a command gives up.
+constexpr SaveRestoreZP4Config::PollPlan kExchangePlan{10, 5, 101};
+
 // Design tops of the rows: number label, label field and command field.
 struct RowPlace {
     int numberTop;
@@ -94,7 +98,9 @@ CommandMacroWin1Class::CommandMacroWin1Class()
     CreateControls();
     AddMenuHandlers();
     Event_Open();
-    Window1()->installEventFilter(this);
+    // A close of the main window (a quit) that waits for this editor's
+    // transfer ends it as the close box does, only sooner.
+    connect(Window1(), &Window1Class::closeAsked, this, &CommandMacroWin1Class::StopForClose);
 }
 
 CommandMacroWin1Class::~CommandMacroWin1Class()
@@ -267,13 +273,16 @@ void CommandMacroWin1Class::closeEvent(QCloseEvent *event)
     Event_Close();
 }
 
-bool CommandMacroWin1Class::eventFilter(QObject *watched, QEvent *event)
+void CommandMacroWin1Class::StopForClose()
 {
     // The main window closes only to end the program (File > Quit comes here
-    // too); while work runs, it waits for that work to return.
-    if (event->type() == QEvent::Close && watched == Window1Class::instance())
-        m_quitRequested = true;
-    return QWidget::eventFilter(watched, event);
+    // too), and waits for the running transfer to return: the transfer stops
+    // at its next safe point (a read after the exchange in progress, a send
+    // after the slot in progress), tells nothing, and closes the window.
+    if (!TransferRunning())
+        return;
+    m_quitRequested = true;
+    m_fCancelled = true;
 }
 
 void CommandMacroWin1Class::AddMenuHandlers()
@@ -541,7 +550,7 @@ void CommandMacroWin1Class::ExitXQH()
 
 QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &command)
 {
-    return SaveRestoreZP4Config::SendCommandGetResponse(command, MacroSlots::kExchangePlan);
+    return SaveRestoreZP4Config::SendCommandGetResponse(command, kExchangePlan);
 }
 
 bool CommandMacroWin1Class::Quitting() const { return m_quitRequested || Events::quitting(); }

@@ -133,8 +133,10 @@ public:
     // Runs the command registered under an item name; false when none is.
     bool InvokeMenuCommand(const QString &name, bool *found = nullptr) { return m_menuCommands.invoke(name, found); }
 
-    // Whether the program was asked to quit while this window is open.
-    bool QuitRequested() const { return m_quitRequested; }
+    // The main window's close waits for this editor's transfer (a quit):
+    // the transfer stops sooner than Cancel stops it, reports nothing, and
+    // closes the window.
+    void StopForClose();
 
     // ---- read, send and their preparation ----
     void LoadZP4Macros();
@@ -160,8 +162,8 @@ public:
     void WriteCaptionByte();
     void ExitXQH();
     // One exchange with the radio, through the program's one command
-    // exchange with this editor's poll plan (MacroSlots::kExchangePlan,
-    // about half a second): the reply, or empty when none came.
+    // exchange with this editor's poll plan (about half a second): the
+    // reply, or empty when none came.
     QByteArray SendCommandGetResponse(const QByteArray &command);
 
     // ---- the byte-wise path ----
@@ -185,8 +187,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // Watches the main window: its close is the program's quit.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();

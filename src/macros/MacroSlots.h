@@ -14,8 +14,6 @@
 //
 // Only printable ASCII (0x20 to 0x7E) goes to the radio, one byte a
 // character, and slot data never exceeds the 128 bytes of its slot.
-#include "link/CommandExchange.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,10 +28,6 @@ constexpr int kTextLength = 119;      // text characters in a slot
 constexpr int kTextOffset = 8;        // slot byte of the text's first character
 constexpr int kChunk = 64;            // bytes of one "ER" or "EW" command
 constexpr quint8 kFirstBank = 0x75;
-
-// How the radio macro editor waits for each reply: 10 ms of events, then up
-// to 101 looks 5 ms apart, about half a second before a command gives up.
-inline constexpr SaveRestoreZP4Config::PollPlan kExchangePlan{10, 5, 101};
 
 struct Location {
     quint8 bank = 0;

@@ -16,6 +16,16 @@
 class TestApp : public QObject {
     Q_OBJECT
 
+    // The timer that tries a waiting close again (the main window's only
+    // running 50 ms timer).
+    static QTimer *CloseRetry(Window1Class *w)
+    {
+        for (QTimer *timer : w->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive() && timer->interval() == 50)
+                return timer;
+        return nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -146,7 +156,9 @@ private slots:
         // Every other window closes too, and the program is asked to end.
         QVERIFY(!w->isVisible());
         QCOMPARE(recorder.quits, QList<int>{0});
-        QTest::qWait(1);
+        // What the close posted (deferred deletes among it) has run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto all = QApplication::topLevelWidgets();
         for (QWidget *widget : all)
             QVERIFY2(!widget->isVisible(), widget->metaObject()->className());
@@ -171,7 +183,14 @@ private slots:
         {
             const Window1Class::OperationScope action(w);
             Window1Class::QuitProgram(0);
-            QTest::qWait(120);
+            // The close is tried again every 50 ms: after several tries
+            // while the action runs, the window is still there.
+            QTimer *retry = CloseRetry(w);
+            QVERIFY(retry);
+            int tries = 0;
+            const QMetaObject::Connection counting = connect(retry, &QTimer::timeout, [&tries] { ++tries; });
+            QTRY_VERIFY(tries >= 3);
+            disconnect(counting);
             QVERIFY(w->isVisible());
             QVERIFY(recorder.quits.isEmpty());
             QVERIFY(w->StatusField->toPlainText().contains(line));

@@ -71,25 +71,23 @@ void traceRun(const QStringList &runLines)
     ProgressWin()->TraceEnding();
 }
 
-// Chooses `item` from the context menu that opens next (empty: dismiss it)
+// Chooses `item` from the context menu that is open now (empty: dismiss it)
 // and records the enabled state of its items.
-void chooseFromNextMenu(const QString &item, QStringList *enabled = nullptr)
+void chooseFromOpenMenu(const QString &item, QStringList *enabled = nullptr)
 {
-    QTimer::singleShot(0, [item, enabled] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        if (enabled)
-            for (QAction *a : menu->actions())
-                *enabled << a->text() + (a->isEnabled() ? QStringLiteral(":on") : QStringLiteral(":off"));
-        if (item.isEmpty()) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-            return;
-        }
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    if (enabled)
         for (QAction *a : menu->actions())
-            if (a->text() == item)
-                menu->setActiveAction(a);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+            *enabled << a->text() + (a->isEnabled() ? QStringLiteral(":on") : QStringLiteral(":off"));
+    if (item.isEmpty()) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return;
+    }
+    for (QAction *a : menu->actions())
+        if (a->text() == item)
+            menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
 }
 
 } // namespace
@@ -328,8 +326,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         fillLog(w, select);
         QStringList enabled;
-        chooseFromNextMenu(choice, &enabled);
         w->ActivityLog_ContextMenu(w->mapToGlobal(QPoint(100, 100)));
+        // The menu is open once the handler has returned: it waits for nothing.
+        chooseFromOpenMenu(choice, &enabled);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(enabled.join(QLatin1Char(' ')), states);
         QCOMPARE(w->ActivityLog->toPlainText(), text);
         QCOMPARE(QApplication::clipboard()->text(), clipboard);

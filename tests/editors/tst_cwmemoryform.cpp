@@ -7,12 +7,14 @@
 #include "editors/Morse.h"
 #include "link/Globals.h"
 #include "support/TestHooks.h"
+#include "support/WhenHolds.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -52,7 +54,7 @@ private slots:
     }
     void cleanup()
     {
-        CWMemoryEditClass::setPopup(nullptr);
+        TextEditing::setPopup(nullptr);
         delete editor.data();
     }
 
@@ -222,7 +224,7 @@ private slots:
         make();
         QList<TextEditing::MenuItem> offered;
         TextEditing::Command choice = TextEditing::Command::None;
-        CWMemoryEditClass::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
+        TextEditing::setPopup([&](QWidget *, const QList<TextEditing::MenuItem> &items, const QPoint &) {
             offered = items;
             return choice;
         });
@@ -264,6 +266,40 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("73 & gl"));
     }
 
+    // The real field menu does not wait for the choice: the handler returns
+    // with the menu open (a read or a save between its steps goes on), and
+    // the choice made later still acts on the field.
+    void contextMenuDoesNotWait()
+    {
+        make();
+        TextEditing::setPopup(nullptr);
+        QLineEdit *f = editor->CWmemfield[2];
+        f->setText(QStringLiteral("CQ DE ZP4"));
+        bool returned = false;
+        bool openBeforeReturn = false;
+        QPointer<QMenu> open;
+        WhenHolds seen([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [&] {
+            openBeforeReturn = !returned;
+            open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (openBeforeReturn)
+                open->close();   // lets a waiting menu end
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), f->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(f, &click);
+        returned = true;
+        QTRY_VERIFY(seen.done());
+        QVERIFY(!openBeforeReturn);
+        QVERIFY(open);
+        QAction *selectAll = nullptr;
+        for (QAction *action : open->actions())
+            if (action->text() == QLatin1String("Select All"))
+                selectAll = action;
+        QVERIFY(selectAll);
+        selectAll->trigger();
+        QCOMPARE(f->selectedText(), QStringLiteral("CQ DE ZP4"));
+        open->close();
+    }
+
     // A field made on its own stands where M1's does, with its settings,
     // and its keys, menu and text changes reach the window's handlers.
     void fieldMadeWithoutAnIndex()
@@ -284,7 +320,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), QStringLiteral("cqDE K"));
         bool menu = false;
-        CWMemoryEditClass::setPopup([&](QWidget *w, const QList<TextEditing::MenuItem> &, const QPoint &) {
+        TextEditing::setPopup([&](QWidget *w, const QList<TextEditing::MenuItem> &, const QPoint &) {
             menu = w == field;
             return TextEditing::Command::None;
         });

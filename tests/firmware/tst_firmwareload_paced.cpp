@@ -1,13 +1,16 @@
 // The firmware load against a test radio whose bytes cross the line at 9600
 // baud (about 1.04 ms each, 71 ms per block): resynchronisation after bytes
-// lost on the line, and one full load through the button while the user
-// presses every control that would change the link or the firmware folder,
-// and asks for release notes that are not there.
+// lost on the line, the progress window's log menu left open between the
+// blocks, and one full load through the button while the user presses every
+// control that would change the link or the firmware folder, and asks for
+// release notes that are not there.
 // These measure real waits on the wire and run alone.
 #include "FirmwareRig.h"
 
 #include "connection/PortSelection.h"
+#include "connection/TextEditing.h"
 #include "firmware/Download.h"
+#include "platform/Events.h"
 #include "support/LoopbackPort.h"
 #include "support/WhenHolds.h"
 
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace FirmwareTest;
@@ -29,6 +33,7 @@ class TestFirmwareLoadPaced : public QObject {
 private slots:
     void cleanup() { QApplication::closeAllWindows(); }
     void lostBytesOnAPacedLine();
+    void logMenuLeftOpenHoldsNoBlock();
     void fullLoadAtLineRate();
 };
 
@@ -64,6 +69,62 @@ void TestFirmwareLoadPaced::lostBytesOnAPacedLine()
     QCOMPARE(rig.bootLoader->acceptedBlocks(), 2);
     QVERIFY(rig.logLines().contains(QStringLiteral("Regained synchronization with N after 3 bytes")));
     QVERIFY(rig.logLines().contains(QStringLiteral("Resynchronized at block 1, response N, sent 3, 2 attempts")));
+}
+
+// The Menu key in the progress window's log while the blocks go out, the
+// menu left open: the blocks go on at the line's pace, with no gap.
+void TestFirmwareLoadPaced::logMenuLeftOpenHoldsNoBlock()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.radio->setLineRate(true);
+    rig.bootLoader->startInBootLoader();
+    Globals::m_FirmwareStatus = QStringLiteral("BootLoader");
+    TextEditing::setPopup(nullptr);   // the real menu
+    ProgressWinClass *progress = ProgressWin();
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    const DataIO::Exchange link(rig.window->DataIO1);
+    QVERIFY(MCULoader::EnterDownloadMode());
+
+    // A menu that waited for the choice would hold the blocks until this
+    // closes it: the test then fails on the gap instead of hanging.
+    QTimer closeMenu;
+    closeMenu.setSingleShot(true);
+    QObject::connect(&closeMenu, &QTimer::timeout, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QPointer<QMenu> menu;
+    const WhenHolds press([&rig] { return rig.bootLoader->acceptedBlocks() >= 5; }, [&] {
+        closeMenu.start(5000);
+        progress->ActivityLog->setFocus();
+        QTest::keyClick(progress->ActivityLog, Qt::Key_Menu);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    });
+
+    constexpr int kBlocks = 40;
+    const BootBlock::Plan plan = BootBlock::MakePlan(rig.firmware);
+    QList<qint64> acknowledged;
+    for (quint32 block = 0; block < kBlocks; ++block) {
+        QVERIFY(MCULoader::WriteBlockToRadio(plan.blocks.at(block).data(), BootBlock::Length, block,
+                                             QStringLiteral("A"), [] { Events::doEvents(-1); }));
+        acknowledged << Clock::msecs();
+    }
+    QVERIFY(press.done());
+    QCOMPARE(rig.bootLoader->acceptedBlocks(), kBlocks);
+    qint64 longestGap = 0;
+    for (int i = 1; i < acknowledged.size(); ++i)
+        longestGap = qMax(longestGap, acknowledged.at(i) - acknowledged.at(i - 1));
+    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("%1 ms between two blocks").arg(longestGap)));
+
+    // The menu opened from the key and is still open after the last block.
+    QVERIFY(menu);
+    QCOMPARE(QApplication::activePopupWidget(), menu.data());
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << action->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("Copy"), QStringLiteral("Cut"), QStringLiteral("Delete")}));
+    menu->close();
 }
 
 void TestFirmwareLoadPaced::fullLoadAtLineRate()

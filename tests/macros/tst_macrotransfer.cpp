@@ -556,28 +556,40 @@ private slots:
     }
 
     // Last: each row ends the program, then builds a new main window.
-    // File > Quit (Ctrl+Q) during a transfer ends it at once: a read after
-    // the exchange in progress, a send after both blocks of its slot. No
-    // retry, no read-back and no box come after the quit, and the program
-    // quits as soon as the transfer has returned.
+    // File > Quit (Ctrl+Q) or the main window's close box during a transfer
+    // ends it at once: a read after the exchange in progress, a send after
+    // both blocks of its slot. No retry, no read-back and no box come after
+    // the quit, the editor closes as its own close box closes it, and the
+    // program quits as soon as the transfer has returned.
     void quitEndsTheTransferSoon_data()
     {
         QTest::addColumn<bool>("send");
-        QTest::newRow("read from a silent radio") << false;
-        QTest::newRow("send of a two-block slot") << true;
+        QTest::addColumn<bool>("closeBox");   // the main window's close box, not Ctrl+Q
+        QTest::addColumn<QByteArray>("closeAt");   // the exchange in progress
+        QTest::newRow("read from a radio that answers no read") << false << false << QByteArray("ER7500");
+        QTest::newRow("send of a two-block slot") << true << false << QByteArray("EW7500");
+        QTest::newRow("read from a silent radio, main window closed") << false << true << QByteArray("XQ;");
     }
     void quitEndsTheTransferSoon()
     {
         QFETCH(bool, send);
+        QFETCH(bool, closeBox);
+        QFETCH(QByteArray, closeAt);
         FakeRadio &radio = *link.radio;
         QPointer<CommandMacroWin1Class> editor = Open();
         editor->MacroCommand[0]->setText(QString(100, QLatin1Char('q')));   // macro 1: two blocks
         if (send)
             radio.setDelayFor("EW", 200);
         else
-            radio.setFailCount("ER", 1000);   // "XQ;" is answered, no read ever is
-        // Ctrl+Q on the main window, the active window again.
-        WhenHolds quit([&radio, send] { return Received(radio, send ? "EW7500" : "ER7500"); }, [this] {
+            radio.setFailCount("ER", 1000);   // no read is ever answered
+        if (closeBox)
+            radio.setFailCount("XQ", 1000);   // nor anything else
+        WhenHolds quit([&radio, closeAt] { return Received(radio, closeAt); }, [this, closeBox] {
+            if (closeBox) {
+                w->close();
+                return;
+            }
+            // Ctrl+Q on the main window, the active window again.
             QApplication::setActiveWindow(w);
             QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
         });
@@ -600,6 +612,8 @@ private slots:
             QVERIFY(Starting(commands, "ER").isEmpty());
             const QByteArray sent = QByteArray("MACRO 1\0", 8) + QByteArray(100, 'Q') + '\0';
             QCOMPARE(SlotIn(radio, 0, sent.size()), sent);
+        } else if (closeBox) {
+            QCOMPARE(commands, QList<QByteArray>{"XQ;"});
         } else {
             QCOMPARE(Starting(commands, "ER"), QList<QByteArray>{"ER7500404B;"});
         }
