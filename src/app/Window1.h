@@ -392,7 +392,7 @@ private:
     bool m_closeAskedInStartup = false;
     QTimer *m_closeRetry = nullptr;
     // Port, server and radio status.
-    bool m_radioCheckRunning = false;
+    bool m_radioCheckRunning = false;   // a radio check is on the stack
     QString m_linkName;                 // port or server opened last
     QString m_linkPath;                 // its device path (serial)
 };

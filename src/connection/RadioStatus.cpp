@@ -181,7 +181,10 @@ void Window1Class::ShowNotZP4(bool plainTitle)
 
 bool Window1Class::CheckZP4Revisions()
 {
-    if (m_radioCheckRunning || DataIO1->exchangeInProgress()) {
+    // Called from inside the radio actions that own the link (start-up, a
+    // load), so a running action cannot be the test here: only a second radio
+    // check, or a call from inside an exchange's wait, is refused.
+    if (m_radioCheckRunning || ExchangeRunning()) {
         Modal::beep();
         return false;
     }
