@@ -105,7 +105,7 @@ int CountStarting(const QList<FakeRadio::Command> &log, const QByteArray &prefix
 
 bool CWReadDone(CWMemoryEditClass *editor)
 {
-    return editor && !editor->Busy() && !editor->StartTimer->isActive() && !editor->m_fReading;
+    return editor && !editor->TransferRunning() && !editor->StartTimer->isActive() && !editor->m_fReading;
 }
 
 } // namespace
@@ -214,7 +214,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < int(texts.size()); ++i)
             cw->CWmemfield[size_t(i)]->setText(texts.at(i));
         cw->SaveButton->click();
-        (void)QTest::qWaitFor([&] { return !cw || !cw->Busy(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !cw || !cw->TransferRunning(); }, 30000);
         closeCW();
         const QList<FakeRadio::Command> log = radio.received().mid(first);
         bool stored = true;
@@ -259,7 +259,7 @@ int main(int argc, char **argv)
         if (!macros)
             return false;
         macros->LoadMacrosButton->click();
-        (void)QTest::qWaitFor([&] { return !macros || !macros->Busy(); }, 60000);
+        (void)QTest::qWaitFor([&] { return !macros || !macros->TransferRunning(); }, 60000);
         return CountStarting(radio.received(), "ER") == 16;
     });
     bench(QStringLiteral("Radio macro send"), erasedMacros, [&](qsizetype &) {
@@ -271,7 +271,7 @@ int main(int argc, char **argv)
                 QStringLiteral("CQ CQ DE ZP4 MACRO %1 ").arg(i + 1).repeated(5).left(100));
         }
         macros->StoreMacrosButton->click();
-        (void)QTest::qWaitFor([&] { return !macros || !macros->Busy(); }, 60000);
+        (void)QTest::qWaitFor([&] { return !macros || !macros->TransferRunning(); }, 60000);
         return CountStarting(radio.received(), "EW") >= 8;
     });
     if (macros)

@@ -111,10 +111,6 @@ void LogTraceLines(Window1Class *w)
 
 QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// A close or quit waits for the download: its transfers end at once, and it
-// reports and checks nothing more.
-bool StopAsked() { return Events::quitting() || Events::closeWaiting(); }
-
 // Runs curl in the firmware folder and waits for it, letting events run.
 // A synchronous run (the listing) keeps curl's standard output apart: only
 // that holds the names, while its standard error (the progress bar, drawn
@@ -140,7 +136,7 @@ int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments
     }
     g_run = ShellRun{};
     g_run.folder = folder;
-    if (StopAsked())
+    if (Events::stopAsked())
         return -1;
     g_run.synchronous = synchronous;
     shell->setProcessChannelMode(synchronous ? QProcess::SeparateChannels : QProcess::MergedChannels);
@@ -165,8 +161,8 @@ int RunCurl(Window1Class *w, const QString &folder, const QStringList &arguments
             break;
         Events::doEvents(0);
         const qint64 ran = synchronous ? clock.elapsed() : g_run.quiet.elapsed();
-        if (StopAsked() || ran > limitMs) {
-            timedOut = !StopAsked();
+        if (Events::stopAsked() || ran > limitMs) {
+            timedOut = !Events::stopAsked();
             shell->kill();
             shell->waitForFinished(2000);
             break;
@@ -242,7 +238,7 @@ bool FetchOne(Window1Class *w, const QString &folderPath, const QString &name, b
               << Download::ServerAddress(Download::m_FTPServer) + QLatin1String(Download::kServerDirectory)
                      + QString::fromLatin1(QUrl::toPercentEncoding(name));
     const int status = RunCurl(w, folderPath, arguments, false, Download::m_TransferTimeout);
-    if (status != 0 && StopAsked())
+    if (status != 0 && Events::stopAsked())
         return false;   // what arrived goes with the temporary file
     if (status != 0) {
         Globals::SetStatusText(Quoted(name) + QStringLiteral(" was not copied from Halvex. Error: ")
@@ -330,7 +326,7 @@ void Window1Class::DoDownload()
     arguments += ListingOptions();
     arguments << server + QLatin1String(Download::kServerDirectory);
     const int status = RunCurl(this, folder, arguments, true, Download::m_ListingTimeout);
-    if (StopAsked())
+    if (Events::stopAsked())
         return;
     if (status != 0) {
         Globals::SetStatusText(QStringLiteral("Unable to connect to Halvex server. Error: ") + QString::number(status),
@@ -352,7 +348,7 @@ void Window1Class::DoDownload()
             if (FetchOne(this, folder, FirmwareFiles::NotesFileName(), false))
                 ++copied;
         }
-        if (StopAsked())
+        if (Events::stopAsked())
             return;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);
@@ -363,7 +359,7 @@ void Window1Class::DoDownload()
     Checklocalfiles();
 
     // A close asked by now starts no radio check.
-    if (StopAsked())
+    if (Events::stopAsked())
         return;
     if (RadioCheck::AfterDownload(this, RadioCheck::kAfterDownload) == RadioCheck::Found::OtherDevice)
         return;

@@ -29,9 +29,6 @@ void RefreshTimeStamp()
         w->UpdateTimeStamp();
 }
 
-// A close or quit waits for the download: the kit's operation ends at once,
-// and the download reports and checks nothing more.
-bool StopAsked() { return Events::quitting() || Events::closeWaiting(); }
 
 // Waits, letting events run, until the operation started last has reported
 // its end; true when it ended well. A close or quit ends the operation: the
@@ -39,7 +36,7 @@ bool StopAsked() { return Events::quitting() || Events::closeWaiting(); }
 bool WaitForKit()
 {
     while (!Globals::FTPDone) {
-        if (StopAsked()) {
+        if (Events::stopAsked()) {
             FTP::Session.reset();
             Globals::FTPError = true;
             break;
@@ -267,7 +264,7 @@ bool FTPGetNewHexRevision(const QStringList &lines, const QString &prefix, int &
             return true;
         // This attempt brought no file: the count holds what arrived.
         --count;
-        if (StopAsked())
+        if (Events::stopAsked())
             return true;
     }
     Globals::SetStatusText(QStringLiteral("Unable to copy file ") + Quoted(strFileName), false);
@@ -301,7 +298,7 @@ void Window1Class::DoMacDownload()
     const auto finish = [this] { CopyNewFilesButton->setEnabled(true); };
     // A step that failed: its box, unless a close or quit ended it.
     const auto failed = [this, &finish](const QString &text) {
-        if (!StopAsked())
+        if (!Events::stopAsked())
             Modal::messageBox(this, QString(), text);
         finish();
     };
@@ -343,9 +340,9 @@ void Window1Class::DoMacDownload()
     // The release notes belong to the firmware: the folder's own stay
     // unless the firmware was accepted.
     const QString notes = FirmwareFiles::NotesFileName();
-    if (FTP::m_Chosen && count > 0 && !StopAsked() && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
+    if (FTP::m_Chosen && count > 0 && !Events::stopAsked() && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
         ++count;
-    if (StopAsked()) {
+    if (Events::stopAsked()) {
         finish();
         return;
     }
@@ -363,7 +360,7 @@ void Window1Class::DoMacDownload()
     Checklocalfiles();
 
     // A close asked by now starts no radio check.
-    if (!StopAsked())
+    if (!Events::stopAsked())
         RadioCheck::AfterDownload(this, RadioCheck::kAfterKitDownload);
     finish();
 }

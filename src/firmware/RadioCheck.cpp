@@ -3,40 +3,17 @@
 
 #include "app/Window1.h"
 #include "connection/RadioStatus.h"
-#include "link/DataIO.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
-#include "platform/Events.h"
 
 namespace RadioCheck {
-
-namespace {
-
-constexpr int kRetryPauseMs = 500;
-
-// The refresh with its further attempts, as one exchange; a close or quit
-// asked meanwhile starts no further attempt.
-bool Refresh(int retries)
-{
-    const DataIO::Exchange exchange(DataIO::endpoint());
-    if (!exchange.held())
-        return false;
-    bool ok = RadioState::Refresh(0);
-    while (!ok && retries > 0 && !Events::quitting() && !Events::closeWaiting()) {
-        --retries;
-        Events::sleepCurrentThread(kRetryPauseMs);
-        ok = RadioState::Refresh(0);
-    }
-    return ok;
-}
-
-} // namespace
 
 Found AfterDownload(Window1Class *w, const Way &way)
 {
     const Window1Class::OperationScope operation(w);
 
-    const bool ok = Refresh(way.retries);
+    // A close or quit asked meanwhile starts no further attempt.
+    const bool ok = RadioState::Refresh(way.retries);
     if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
     // The model is asked of a radio in its main firmware only.

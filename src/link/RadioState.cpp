@@ -178,9 +178,8 @@ bool Refresh(int retries)
     const auto attempt = [] { return SenseStatus() && Globals::FirmwareStatusIs("Main") && ReadFirmWareRevisions(); };
     // A close asked for meanwhile waits for this refresh: it starts no
     // further try.
-    const auto stopped = [] { return Events::quitting() || Events::closeWaiting(); };
     bool ok = attempt();
-    while (!ok && retries > 0 && !stopped()) {
+    while (!ok && retries > 0 && !Events::stopAsked()) {
         --retries;
         Events::sleepCurrentThread(kRetryPauseMs);
         ok = attempt();

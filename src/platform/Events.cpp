@@ -133,4 +133,6 @@ void setQuitting(bool on) { g_quitting = on; }
 bool closeWaiting() { return g_closeWaiting; }
 void setCloseWaiting(bool on) { g_closeWaiting = on; }
 
+bool stopAsked() { return g_quitting || g_closeWaiting; }
+
 } // namespace Events

@@ -49,4 +49,8 @@ void setQuitting(bool on);
 bool closeWaiting();
 void setCloseWaiting(bool on);
 
+// Work that can stop asks this at its safe points: the program is quitting,
+// or a close waits for it.
+bool stopAsked();
+
 } // namespace Events

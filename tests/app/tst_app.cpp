@@ -6,10 +6,13 @@
 #include "app/EasyPrefs.h"
 #include "app/FileTypes1.h"
 #include "app/Window1.h"
+#include "dialogs/MyMsgBoxWin.h"
+#include "dialogs/ProgressWin.h"
 #include "support/TestHooks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,16 +176,37 @@ private slots:
 
     // A close asked for while a radio action runs waits for its end and says
     // so on the window; then the program ends.
+    // The owner reads why where he is looking: in the progress window's log
+    // while it shows, in a box that waits for nothing otherwise. The windows
+    // with radio work of their own hear it once.
+    void closeDuringARadioActionWaitsAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("progressShown");
+        QTest::newRow("progress window showing") << true;
+        QTest::newRow("no progress window") << false;
+    }
+
     void closeDuringARadioActionWaitsAndSaysSo()
     {
+        QFETCH(bool, progressShown);
         auto &recorder = TestHooks::install();
         Window1Class *w = Window1();
         w->mStartup = false;
         w->show();
+        const QSignalSpy asked(w, &Window1Class::closeAsked);
         const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
         {
             const Window1Class::OperationScope action(w);
+            if (progressShown)
+                ProgressWin()->show();
             Window1Class::QuitProgram(0);
+            if (progressShown) {
+                QVERIFY(ProgressWin()->ActivityLog->toPlainText().contains(line));
+                QVERIFY(!MyMsgBoxWin()->isVisible());
+            } else {
+                QVERIFY(MyMsgBoxWin()->isVisible());
+                QCOMPARE(MyMsgBoxWin()->MyMsgBoxText->text(), line);
+            }
             // The close is tried again every 50 ms: after several tries
             // while the action runs, the window is still there.
             QTimer *retry = CloseRetry(w);
@@ -197,9 +221,16 @@ private slots:
             // Asked again: said once.
             w->close();
             QCOMPARE(w->StatusField->toPlainText().count(line), 1);
+            QCOMPARE(asked.count(), 1);
+            if (progressShown)
+                ProgressWin()->close();   // as the action does at its end
         }
         QTRY_VERIFY(!w->isVisible());
         QCOMPARE(recorder.quits, QList<int>{0});
+        // The box went with the program.
+        const auto all = QApplication::topLevelWidgets();
+        for (QWidget *widget : all)
+            QVERIFY2(!widget->isVisible(), widget->metaObject()->className());
         delete w;
     }
 

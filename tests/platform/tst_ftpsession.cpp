@@ -73,6 +73,23 @@ QStringList Entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// Logs on, goes to the firmware directory and asks for one file into local;
+// false when the logon or the directory change did not end.
+bool StartFetch(FTPSessionClass &s, const QString &local, const QString &name)
+{
+    s.Logon();
+    if (!WaitFinals(s, 1))
+        return false;
+    s.SetServerDirectoryPathName(QStringLiteral("/ZP4/firmware"));
+    s.ChangeDir();
+    if (!WaitFinals(s, 2))
+        return false;
+    s.SetLocalDirectoryPathName(local);
+    s.AddFileName(name);
+    s.GetSingleFile();
+    return true;
+}
+
 } // namespace
 
 class TestFtpSession : public QObject {
@@ -222,15 +239,7 @@ private slots:
         QVERIFY(server.start());
         QTemporaryDir local;
         auto s = NewSession(server.address(), 5);
-        s->Logon();
-        QVERIFY(WaitFinals(*s, 1));
-        s->SetServerDirectoryPathName(QStringLiteral("/ZP4/firmware"));
-        s->ChangeDir();
-        QVERIFY(WaitFinals(*s, 2));
-        s->SetLocalDirectoryPathName(local.path());
-        s->AddFileName(QStringLiteral("zp4fw0108.hex"));
-
-        s->GetSingleFile();
+        QVERIFY(StartFetch(*s, local.path(), QStringLiteral("zp4fw0108.hex")));
 
         QVERIFY(WaitFinals(*s, 3, 60000));
         QCOMPARE(Rec(*s)->finalsOnly().last(), QStringLiteral("S:File Transfer Complete."));
@@ -250,14 +259,7 @@ private slots:
         QVERIFY(server.start());
         QTemporaryDir local;
         auto s = NewSession(server.address());
-        s->Logon();
-        QVERIFY(WaitFinals(*s, 1));
-        s->SetServerDirectoryPathName(QStringLiteral("/ZP4/firmware"));
-        s->ChangeDir();
-        QVERIFY(WaitFinals(*s, 2));
-        s->SetLocalDirectoryPathName(local.path());
-        s->AddFileName(QStringLiteral("zp4fw0108.hex"));
-        s->GetSingleFile();
+        QVERIFY(StartFetch(*s, local.path(), QStringLiteral("zp4fw0108.hex")));
         const QDeadlineTimer arriving(1500);
         while (!arriving.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
