@@ -115,6 +115,7 @@ private slots:
         QTest::newRow("no answer") << QStringLiteral("ZP4 is not responding.");
         QTest::newRow("folder") << QStringLiteral("Cannot create folder!");
         QTest::newRow("banner") << QStringLiteral("Unable to write to XQ");
+        QTest::newRow("close waits") << QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
     }
     void messageBox()
     {
