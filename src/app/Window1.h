@@ -127,7 +127,7 @@ public:
     // on any of them (RadioInUse). A box, dialog or menu is held back only
     // while work runs (WorkRunning): a hold alone holds nothing up. A close
     // waits only for work on the stack, and asks it to stop what it can
-    // (CloseWaiting).
+    // (Events::closeWaiting()).
 
     // A piece of work that waits on the radio (start-up, radio checks, ...).
     // While one runs, closing the window or quitting waits until it has ended.

@@ -4,8 +4,6 @@
 #include "dialogs/DialogForm.h"
 #include "platform/Events.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 namespace {
 QPointer<ProgressWinClass> g_progress;
@@ -149,43 +146,15 @@ void ProgressWinClass::ActivityLog_TextChange()
     ActivityLog->moveCursor(QTextCursor::End);
 }
 
-void ProgressWinClass::copySelection()
-{
-    const QString selected = ActivityLog->textCursor().selection().toPlainText();
-    if (!selected.isEmpty())
-        QApplication::clipboard()->setText(selected);
-}
-
-void ProgressWinClass::deleteSelection()
-{
-    QTextCursor cursor = ActivityLog->textCursor();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
-}
-
 bool ProgressWinClass::ActivityLog_KeyDown(QKeyEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false; // the read-only log treats it as usual
-    const bool hasSelection = ActivityLog->textCursor().hasSelection();
-    switch (event->key()) {
-    case Qt::Key_A:
-        ActivityLog->selectAll();
-        break;
-    case Qt::Key_C:
-        if (hasSelection)
-            copySelection();
-        break;
-    case Qt::Key_X:
-        if (hasSelection) {
-            copySelection();
-            deleteSelection();
-        }
-        break;
-    default:
-        break;
-    }
-    return true; // every Ctrl key is taken, Ctrl+V included
+    // Without Ctrl the read-only log treats the key as usual; every Ctrl key
+    // is taken, and nothing is pasted into the log.
+    bool consumed = false;
+    const TextEditing::Command command = TextEditing::KeyCommand(event->key(), event->modifiers(), &consumed);
+    if (command != TextEditing::Command::None && command != TextEditing::Command::Paste)
+        TextEditing::Perform(ActivityLog, command);
+    return consumed;
 }
 
 bool ProgressWinClass::eventFilter(QObject *watched, QEvent *event)

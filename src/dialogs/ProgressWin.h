@@ -69,8 +69,6 @@ protected:
 private:
     bool ActivityLog_KeyDown(QKeyEvent *event);
     void ActivityLog_TextChange();
-    void copySelection();
-    void deleteSelection();
     void Event_Open();
 
     bool m_programClose = false;
