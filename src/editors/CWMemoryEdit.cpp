@@ -448,7 +448,6 @@ CWMemoryPlan::Texts CWMemoryEditClass::Texts(const QStringList &list) const
     return texts;
 }
 
-
 QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
 {
     QString text;

@@ -3,8 +3,6 @@
 #include "editors/Morse.h"
 #include "link/EepromCommands.h"
 
-#include <functional>
-
 namespace CWMemoryPlan {
 
 QByteArray ReadCommand(int memory)
@@ -40,13 +38,16 @@ QString MemoryText(const MemoryBytes &bytes)
     return Morse::MorseToCString(array, kMemoryBytes - 1);
 }
 
+namespace {
+
+// Whether a byte of a memory is a code that has no character: neither a word
+// space nor the terminator, erased or 0 (no code: a byte an unanswered write
+// left unknown), yet it reads as a blank.
 bool IsCodeWithoutCharacter(quint8 code)
 {
     return code != 0 && code != Morse::kWordSpace && code != Morse::kTerminator && code != Morse::kErased
         && Morse::GetChar(code) == QLatin1String(" ");
 }
-
-namespace {
 
 // Whether character l of the text shown is a blank left where the radio
 // holds a code without a character (original: the text of bytes).
@@ -56,26 +57,15 @@ bool KeepsCode(const QString &fieldText, qsizetype l, const MemoryBytes &bytes, 
         && IsCodeWithoutCharacter(bytes[size_t(l)]);
 }
 
-QString WithoutTrailingBlanks(const QString &fieldText, const std::function<bool(qsizetype)> &keep)
-{
-    qsizetype last = fieldText.size();
-    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' ') && !keep(last - 1))
-        --last;
-    return fieldText.left(last);
-}
-
 } // namespace
-
-QString StoredText(const QString &fieldText)
-{
-    return WithoutTrailingBlanks(fieldText, [](qsizetype) { return false; });
-}
 
 QString StoredText(const QString &fieldText, const MemoryBytes &bytes)
 {
     const QString original = MemoryText(bytes);
-    return WithoutTrailingBlanks(fieldText,
-                                 [&](qsizetype l) { return KeepsCode(fieldText, l, bytes, original); });
+    qsizetype last = fieldText.size();
+    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' ') && !KeepsCode(fieldText, last - 1, bytes, original))
+        --last;
+    return fieldText.left(last);
 }
 
 bool MemoryChanged(const QString &original, const QString &current)

@@ -37,19 +37,12 @@ bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply,
 // The text of a memory's bytes: the characters before the first 0xCC or 0xFF.
 QString MemoryText(const MemoryBytes &bytes);
 
-// Whether a byte of a memory is a code that has no character: neither a
-// word space nor the terminator, erased or 0 (no code), yet it reads as a
-// blank. The radio keeps such a code under a blank left in its place.
-bool IsCodeWithoutCharacter(quint8 code);
-
-// The text a memory stores: the text as shown without its trailing blanks.
-// Leading blanks are stored (a word space at the start is a pause), so
-// character k of this text is character k of the memory.
-QString StoredText(const QString &fieldText);
-// The same for a memory whose bytes were read: a trailing blank that stands
-// where the radio holds a code without a character is that code, left in its
-// place, and stays (with the blanks before it) like any character; a word
-// space at the end still goes.
+// The text a memory whose bytes were read stores: the text as shown without
+// its trailing blanks. Leading blanks are stored (a word space at the start
+// is a pause), so character k of this text is character k of the memory. A
+// trailing blank that stands where the radio holds a code without a
+// character is that code, left in its place, and stays (with the blanks
+// before it) like any character; a word space at the end still goes.
 QString StoredText(const QString &fieldText, const MemoryBytes &bytes);
 
 // Whether a memory read as original now holds a different text: the texts

@@ -117,7 +117,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, stored);
-        QCOMPARE(StoredText(field), stored);
+        QCOMPARE(StoredText(field, MemoryBytes{}), stored);   // bytes that hold no code
     }
 
     // Each case: the bytes read for M1 and M2 in text order (the others
@@ -270,7 +270,7 @@ private slots:
                 MemoryBytes after = bytes[2];
                 for (const ByteWrite &w : p.writes)
                     after[size_t(39 - (w.address - 80))] = w.value;
-                const QString expected = asks ? StoredText(current) : current;
+                const QString expected = asks ? StoredText(current, bytes[2]) : current;
                 QVERIFY2(MemoryText(after).compare(expected, Qt::CaseInsensitive) == 0,
                          qPrintable(which + QStringLiteral(": the radio holds \"%1\"").arg(MemoryText(after))));
             }
