@@ -29,7 +29,6 @@ void RefreshTimeStamp()
         w->UpdateTimeStamp();
 }
 
-
 // Waits, letting events run, until the operation started last has reported
 // its end; true when it ended well. A close or quit ends the operation: the
 // session goes, and with it its connection and what arrived of a file.

@@ -279,10 +279,8 @@ void CommandMacroWin1Class::StopForClose()
     // too), and waits for the running transfer to return: the transfer stops
     // at its next safe point (a read after the exchange in progress, a send
     // after the slot in progress), tells nothing, and closes the window.
-    if (!TransferRunning())
-        return;
-    m_quitRequested = true;
-    m_fCancelled = true;
+    if (TransferRunning())
+        m_fCancelled = true;
 }
 
 void CommandMacroWin1Class::AddMenuHandlers()
@@ -553,8 +551,6 @@ QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &comma
     return SaveRestoreZP4Config::SendCommandGetResponse(command, kExchangePlan);
 }
 
-bool CommandMacroWin1Class::Quitting() const { return m_quitRequested || Events::quitting(); }
-
 QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 count)
 {
     const QByteArray command = SaveRestoreZP4Config::FormatERCommand(bank, address, count);
@@ -563,7 +559,7 @@ QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 
             MacroSlots::ReplyData(bank, address, count, command, SendCommandGetResponse(command));
         if (!data.isEmpty())
             return data;
-        if (Quitting())
+        if (Events::stopAsked())
             break;
     }
     return {};
@@ -573,7 +569,7 @@ MacroSlots::SlotCheck CommandMacroWin1Class::ReadBack(const QList<MacroSlots::Bl
 {
     QList<QByteArray> readBack;
     for (const MacroSlots::Block &block : blocks) {
-        if (Quitting())
+        if (Events::stopAsked())
             break;
         readBack << ReadChunk(block.bank, block.address, quint8(block.data.size()));
     }
@@ -582,7 +578,7 @@ MacroSlots::SlotCheck CommandMacroWin1Class::ReadBack(const QList<MacroSlots::Bl
 
 void CommandMacroWin1Class::ReportFailures(bool writing)
 {
-    if (Quitting()) {
+    if (Events::stopAsked()) {
         // Nobody is left to read the box: the program ends.
         m_failed.clear();
         m_writeProblems = {};
@@ -604,17 +600,17 @@ void CommandMacroWin1Class::ReadCaptionByte()
 {
     m_pCurrentState = 3;
     for (int b = 0; b < kRadioRows / 2; ++b) {
-        if (m_fCancelled || Quitting())
+        if (m_fCancelled || Events::stopAsked())
             break;
         for (int k = 0; k < 2; ++k) {
             const int row = 2 * b + k;
-            if (Quitting())
+            if (Events::stopAsked())
                 break;   // a read leaves nothing half done in the radio
             // A slot is shown only when both of its chunks were read; else
             // its row keeps what it held.
             QByteArray slot;
             for (const MacroSlots::Chunk &chunk : MacroSlots::ReadPlanOf(row)) {
-                const QByteArray data = Quitting() ? QByteArray() : ReadChunk(chunk.bank, chunk.address, chunk.count);
+                const QByteArray data = Events::stopAsked() ? QByteArray() : ReadChunk(chunk.bank, chunk.address, chunk.count);
                 if (data.isEmpty()) {
                     slot.clear();
                     break;
@@ -644,7 +640,7 @@ void CommandMacroWin1Class::WriteCaptionByte()
 {
     m_pCurrentState = 2;
     for (int i = 0; i < kRadioRows; ++i) {
-        if (m_fCancelled || Quitting())
+        if (m_fCancelled || Events::stopAsked())
             break;
         const QByteArray data = MacroSlots::SlotData(MacroField[size_t(i)]->text(), MacroCommand[size_t(i)]->text());
         const QList<MacroSlots::Block> blocks = MacroSlots::WritePlan(i, data);
@@ -658,7 +654,7 @@ void CommandMacroWin1Class::WriteCaptionByte()
             for (const MacroSlots::Block &block : blocks)
                 SendCommandGetResponse(MacroSlots::WriteCommand(block));
             // The read-back decides what the radio holds now.
-            if (!Quitting()) {
+            if (!Events::stopAsked()) {
                 switch (ReadBack(blocks)) {
                 case MacroSlots::SlotCheck::Written:
                     break;
@@ -699,7 +695,7 @@ void CommandMacroWin1Class::ResetByteRequest()
 void CommandMacroWin1Class::RetryByte(const std::function<bool()> &attempt)
 {
     while (!attempt()) {
-        if (m_dwcRetry < 10 && !Quitting()) {
+        if (m_dwcRetry < 10 && !Events::stopAsked()) {
             ++m_dwcRetry;
             continue;
         }
@@ -769,7 +765,7 @@ bool CommandMacroWin1Class::ReadTextByte()
     m_busy = true;
     m_failed.clear();
     m_pCurrentState = 6;
-    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled && !Quitting()) {
+    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled && !Events::stopAsked()) {
         const int row = int(m_ixMemory);
         if (m_ixChar <= 0 || m_ixChar >= 120) {
             m_ixChar = 0;
@@ -816,7 +812,7 @@ bool CommandMacroWin1Class::WriteTextByte()
     while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
         const int row = int(m_ixMemory);
         if (m_ixChar <= 0 || m_ixChar >= 120) {
-            if (Quitting())
+            if (Events::stopAsked())
                 break;   // at a row's start: no text is left half written
             m_ixChar = 0;
             rowFailed = false;

@@ -199,8 +199,6 @@ private:
     QByteArray ReadChunk(quint8 bank, quint8 address, quint8 count);
     // Reads a written slot back: what its blocks now hold.
     MacroSlots::SlotCheck ReadBack(const QList<MacroSlots::Block> &blocks);
-    // Whether the transfer must wind up: the program quits.
-    bool Quitting() const;
     void Report(const QString &message);
     // Clears the retries and the error of a one-byte request.
     void ResetByteRequest();
@@ -210,7 +208,6 @@ private:
     void ReportFailures(bool writing);
 
     bool m_busy = false;
-    bool m_quitRequested = false;
     bool m_closed = false;
     QList<int> m_failed;   // macros (1..8) that failed in the running transfer
     MacroSlots::WriteProblems m_writeProblems;   // of the running send
