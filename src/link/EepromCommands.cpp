@@ -110,13 +110,9 @@ std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count,
 
 bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply)
 {
-    qsizetype start = 0;
-    for (qsizetype end = reply.indexOf(';'); end >= 0; end = reply.indexOf(';', start)) {
-        if (answersWrite(cmd, reply.sliced(start, end + 1 - start)))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    // The pieces that can be a write's reply are its answers.
+    QByteArray pieces = reply.toByteArray();
+    return isWrite(cmd) && !TakeReplies(cmd.toByteArray(), pieces).isEmpty();
 }
 
 qint64 ParseSerialNumberReply(const QByteArray &reply)

@@ -52,7 +52,8 @@ std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count,
 // "EW" + bank + address + count + ";" or the whole command (letter case
 // ignored). The echo of another command (the late answer to an earlier
 // write, say) answers nothing, nor does an empty reply (no answer within the
-// wait), text without a closing ";" or any other text.
+// wait), text without a closing ";" or any other text; a cmd that is not an
+// "EW" command gets no answer.
 bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply);
 
 // The serial number in a reply "SN" + five digits + ";", or -1 for any other text.
