@@ -34,18 +34,43 @@ std::optional<QByteArray> decodeER(quint8 bank, quint8 address, quint8 count, QB
 }
 
 bool isWrite(QByteArrayView cmd) { return HexDigits::startsWithNoCase(cmd, "EW"); }
+bool isRead(QByteArrayView cmd) { return HexDigits::startsWithNoCase(cmd, "ER"); }
+
+// Whether text begins with the echo of a block command: "ER" or "EW" (either
+// case) and three hexadecimal fields (bank, address, count).
+bool isBlockEcho(QByteArrayView text)
+{
+    if (!isRead(text) && !isWrite(text))
+        return false;
+    for (qsizetype at = 2; at < 8; at += 2)
+        if (HexDigits::pair(text, at) < 0)
+            return false;
+    return true;
+}
 
 // Whether piece (up to and including one ";") is the radio's answer to the
-// write cmd: ";" alone, or cmd's echo, short or whole.
+// write cmd. Any reply answers it (the radio's own form of that reply is not
+// defined: ";" alone, the echo short or whole, or another), but for "?;"
+// (the write refused) and the echo of another block command: any read's, or
+// a write's to another bank, address or count (the late answer to an earlier
+// write). Only a read-back tells what the write stored.
 bool answersWrite(QByteArrayView cmd, QByteArrayView piece)
 {
-    if (piece.size() == 1 && piece.front() == ';')
-        return true;
-    if (cmd.size() < 11)
+    if (piece.isEmpty() || piece.back() != ';' || piece == QByteArrayView("?;"))
         return false;
-    if (piece.size() == 9 && piece.back() == ';' && HexDigits::startsWithNoCase(piece, cmd.first(8)))
+    if (!isBlockEcho(piece))
         return true;
-    return piece.compare(cmd, Qt::CaseInsensitive) == 0;
+    return cmd.size() >= 8 && isWrite(piece) && HexDigits::startsWithNoCase(piece.first(8), cmd.first(8));
+}
+
+// Whether piece is the reply to the read cmd: it begins with that read's own
+// echo (the late answer to a write, or to another read, is passed over), or
+// it is "?;" (the radio refused the read).
+bool answersRead(QByteArrayView cmd, QByteArrayView piece)
+{
+    if (piece == QByteArrayView("?;"))
+        return true;
+    return cmd.size() >= 8 && piece.size() > 8 && HexDigits::startsWithNoCase(piece, cmd.first(8));
 }
 
 } // namespace
@@ -135,6 +160,8 @@ bool CanBeReply(QByteArrayView cmd, QByteArrayView piece)
         return false;
     if (isWrite(cmd))
         return answersWrite(cmd, piece);
+    if (isRead(cmd))
+        return answersRead(cmd, piece);
     return piece.size() > 1;
 }
 

@@ -11,10 +11,12 @@
 //   reply to ER: "ER" bank address count data... checksum ";"
 //
 // Replies end in ";". A ";" standing alone (left over from an earlier reply
-// that was read short) is no reply, except to "EW". The radio answers a write
-// with its echo, "EW" bank address count ";", or with ";" alone; any other
-// text that reaches a write's wait (above all the late answer to an earlier
-// write) is no answer to it.
+// that was read short) is no reply, except to "EW". The radio's answer to a
+// write has no fixed form: it only paces the writes, and what a write stored
+// is known by reading it back. Any reply answers a write but "?;" (refused)
+// and the echo of another block command, above all the late answer to an
+// earlier write. The reply to a read begins with the read's own echo; other
+// text that reaches a read's wait is passed over.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -48,27 +50,30 @@ std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count,
                                       QByteArrayView reply);
 
 // Whether reply holds the radio's answer to the "EW" command cmd: a piece of
-// it up to and including a ";" that is ";" alone or cmd's own echo, either
-// "EW" + bank + address + count + ";" or the whole command (letter case
-// ignored). The echo of another command (the late answer to an earlier
-// write, say) answers nothing, nor does an empty reply (no answer within the
-// wait), text without a closing ";" or any other text; a cmd that is not an
-// "EW" command gets no answer.
+// it up to and including a ";" that is any text but "?;" (refused) and the
+// echo of another block command ("ER" or "EW" with bank, address and count
+// as three hexadecimal fields): any read's, or a write's to another bank,
+// address or count, such as the late answer to an earlier write. The write's
+// own echo, short or whole, ";" alone or a form never seen ("EW;") all
+// answer it. An empty reply (no answer within the wait) or text without a
+// closing ";" answers nothing, and a cmd that is not an "EW" command gets no
+// answer.
 bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply);
 
 // The serial number in a reply "SN" + five digits + ";", or -1 for any other text.
 qint64 ParseSerialNumberReply(const QByteArray &reply);
 
 // Whether piece (text up to and including a ";") can be the reply to cmd:
-// to "EW" only its answer (see EWReplyAnswered), to any other command
-// anything but a lone ";".
+// to "EW" only its answer (see EWReplyAnswered), to "ER" only a piece that
+// begins with its own echo (letter case ignored) or "?;", to any other
+// command anything but a lone ";".
 bool CanBeReply(QByteArrayView cmd, QByteArrayView piece);
 
 // How many leading bytes of received text are left over from earlier replies
 // rather than the start of the reply to cmd: the pieces up to a ";" in front
 // of it that cannot be its reply (see CanBeReply). For most commands these
-// are lone ";"; for "EW" whatever comes before its own answer, such as the
-// late echo of the write before it.
+// are lone ";"; for "EW" and "ER" also the late echo of an earlier block
+// command.
 qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received);
 
 // Whether received holds the whole reply to cmd: it ends in ";" and holds

@@ -182,10 +182,9 @@ private slots:
         QVERIFY(!ERReplyData(quint8(bank), quint8(address), quint8(count), other, reply).has_value());
     }
 
-    // Whether a reply answers a write: ";" alone or the write's own echo
-    // (short or whole, either case) does; the echo of another command, above
-    // all the late answer to the write before, does not, and neither does
-    // any other text.
+    // Whether a reply answers a write. The radio's form of that reply is not
+    // defined, so any reply answers it but a refusal and the echo of another
+    // block command, above all the late answer to the write before.
     void ewReplies_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -197,17 +196,19 @@ private slots:
         QTest::newRow("the whole command") << command << true;
         QTest::newRow("the whole command, lower case") << command.toLower() << true;
         QTest::newRow("own echo behind another's") << QByteArray("EW03BF01;EW03C002;") << true;
+        QTest::newRow("a form never seen") << QByteArray("EW;") << true;
+        QTest::newRow("other text") << QByteArray("OK;") << true;
+        QTest::newRow("own echo with a digit more") << QByteArray("EW03C0020;") << true;
         QTest::newRow("silent radio") << QByteArray() << false;
         QTest::newRow("cut off") << QByteArray("EW03C002") << false;
-        QTest::newRow("cut off after an inner ;") << QByteArray("EW03;C002") << false;
         QTest::newRow("echo of the write before") << QByteArray("EW03BF01;") << false;
         QTest::newRow("another count") << QByteArray("EW03C001;") << false;
         QTest::newRow("another bank") << QByteArray("EW02C002;") << false;
         QTest::newRow("a read's echo") << QByteArray("ER03C002;") << false;
+        QTest::newRow("a read's whole reply") << erReply(3, 0xC0, QByteArray("\x41\x42")) << false;
         QTest::newRow("another whole write") << FormatEWCommand(3, 0xC2, 1, QByteArray("C")) << false;
         QTest::newRow("refusal") << QByteArray("?;") << false;
-        QTest::newRow("other text") << QByteArray("OK;") << false;
-        QTest::newRow("own echo with a digit more") << QByteArray("EW03C0020;") << false;
+        QTest::newRow("refusal behind the write before") << QByteArray("EW03BF01;?;") << false;
     }
     void ewReplies()
     {

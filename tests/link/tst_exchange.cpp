@@ -214,6 +214,17 @@ private slots:
         QTest::newRow("EW: a part behind it") << write << QByteArray("EW031001;EW03") << 9 << false;
         QTest::newRow("EW: two strays, then ;") << write << QByteArray("EW031001;?;;") << 11 << true;
         QTest::newRow("EW: whole command echoed") << write << write << 0 << true;
+        QTest::newRow("EW: a form never seen") << write << QByteArray("EW;") << 0 << true;
+        QTest::newRow("EW: refused, then its answer") << write << QByteArray("?;;") << 2 << true;
+        // A read's reply begins with its own echo: the late answer to a
+        // write in front of it is passed over.
+        const QByteArray read = FormatERCommand(3, 0x28, 2);
+        QTest::newRow("ER: a write's late echo") << read << QByteArray("EW032701;") << 9 << false;
+        QTest::newRow("ER: a write's late ;") << read << QByteArray(";") << 1 << false;
+        QTest::newRow("ER: its reply behind a write's echo")
+            << read << QByteArray("EW032701;ER032802414201;") << 9 << true;
+        QTest::newRow("ER: another read's reply") << read << QByteArray("ER032702414202;") << 15 << false;
+        QTest::newRow("ER: refused") << read << QByteArray("?;") << 0 << true;
     }
     void strayReplyLength()
     {
