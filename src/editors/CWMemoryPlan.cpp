@@ -49,23 +49,67 @@ bool IsCodeWithoutCharacter(quint8 code)
         && Morse::GetChar(code) == QLatin1String(" ");
 }
 
-// Whether character l of the text shown is a blank left where the radio
-// holds a code without a character (original: the text of bytes).
-bool KeepsCode(const QString &fieldText, qsizetype l, const MemoryBytes &bytes, const QString &original)
+// What a memory stores for the text shown: its characters (without the
+// trailing blanks that go) and the byte of each, in text order.
+struct Stored {
+    QString text;
+    QList<quint8> codes;
+};
+
+// The text shown is set against the text read (original, the text of bytes)
+// around the edit: the start the two have in common (letter case aside) and
+// then the end they have in common in what is left. Character l of the text
+// shown comes from the character read at the same place when it lies in the
+// common start, from the character read the change of length further on
+// when it lies in the common end, and from the edit otherwise. A character
+// that comes from one read keeps the radio's byte (a code without a
+// character among them); one the edit typed is encoded. When whole is set a
+// byte an unanswered write left unknown (0) is no byte the radio is known to
+// hold, and the character shown is encoded in its place.
+Stored Store(const QString &fieldText, const MemoryBytes &bytes, bool whole)
 {
-    return l < original.size() && l < kMemoryBytes && fieldText.at(l) == QLatin1Char(' ')
-        && IsCodeWithoutCharacter(bytes[size_t(l)]);
+    const QString original = MemoryText(bytes);
+    const qsizetype m = original.size();
+    const qsizetype f = fieldText.size();
+    const auto same = [](QChar a, QChar b) { return QString(a).compare(QString(b), Qt::CaseInsensitive) == 0; };
+    qsizetype prefix = 0;
+    while (prefix < m && prefix < f && same(original.at(prefix), fieldText.at(prefix)))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (prefix + suffix < m && prefix + suffix < f
+           && same(original.at(m - 1 - suffix), fieldText.at(f - 1 - suffix)))
+        ++suffix;
+    // The place read of character l shown, or -1 for a character of the edit.
+    const auto source = [&](qsizetype l) -> qsizetype {
+        if (l < prefix)
+            return l;
+        if (l >= f - suffix)
+            return l - f + m;
+        return -1;
+    };
+    const auto keepsCode = [&](qsizetype l) {
+        const qsizetype j = source(l);
+        return j >= 0 && j < kMemoryBytes && IsCodeWithoutCharacter(bytes[size_t(j)]);
+    };
+    qsizetype last = f;
+    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' ') && !keepsCode(last - 1))
+        --last;
+    Stored stored;
+    stored.text = fieldText.left(last);
+    stored.codes.reserve(last);
+    for (qsizetype l = 0; l < last; ++l) {
+        const qsizetype j = source(l);
+        const bool kept = j >= 0 && j < kMemoryBytes && (bytes[size_t(j)] != 0 || !whole);
+        stored.codes.append(kept ? bytes[size_t(j)] : Morse::GetMorse(fieldText.at(l)));
+    }
+    return stored;
 }
 
 } // namespace
 
 QString StoredText(const QString &fieldText, const MemoryBytes &bytes)
 {
-    const QString original = MemoryText(bytes);
-    qsizetype last = fieldText.size();
-    while (last > 0 && fieldText.at(last - 1) == QLatin1Char(' ') && !KeepsCode(fieldText, last - 1, bytes, original))
-        --last;
-    return fieldText.left(last);
+    return Store(fieldText, bytes, false).text;
 }
 
 bool MemoryChanged(const QString &original, const QString &current)
@@ -90,10 +134,10 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
                      const Flags &read, const Flags &unknown)
 {
     WritePlan plan;
-    Texts stored;
+    std::array<Stored, kMemories> stored;
     for (int i = 0; i < kMemories; ++i) {
-        stored[size_t(i)] = StoredText(currents[size_t(i)], bytesRead[size_t(i)]);
-        if (read[size_t(i)] && stored[size_t(i)].size() > kMemoryBytes && plan.tooLong < 0)
+        stored[size_t(i)] = Store(currents[size_t(i)], bytesRead[size_t(i)], unknown[size_t(i)]);
+        if (read[size_t(i)] && stored[size_t(i)].text.size() > kMemoryBytes && plan.tooLong < 0)
             plan.tooLong = i;
     }
     if (plan.tooLong >= 0)
@@ -107,20 +151,15 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
         const bool whole = unknown[size_t(i)];
         if (!whole && !MemoryChanged(original, currents[size_t(i)]))
             continue;
-        const QString &text = stored[size_t(i)];
-        const int n = int(text.size());
-        // Characters are compared as the field shows them: a code that has no
-        // character shows as a blank, and a blank left in its place keeps it.
-        const auto sameCharacter = [&](int l) {
-            return l < original.size()
-                && QString(original.at(l)).compare(QString(text.at(l)), Qt::CaseInsensitive) == 0;
-        };
+        const QList<quint8> &codes = stored[size_t(i)].codes;
+        const int n = int(codes.size());
         for (int l = 0; l < n; ++l) {
-            if (!whole && sameCharacter(l))
+            // The radio already holds this byte here (behind the text read
+            // it holds no known byte).
+            if (!whole && l < original.size() && bytes[size_t(l)] == codes.at(l))
                 continue;
             ++plan.changed;
-            const quint8 value = KeepsCode(text, l, bytes, original) ? bytes[size_t(l)] : Morse::GetMorse(text.at(l));
-            plan.writes.append({i, Address(i, l), value, false});
+            plan.writes.append({i, Address(i, l), codes.at(l), false});
         }
         if (n < kMemoryBytes && (whole || bytes[size_t(n)] != Morse::kTerminator))
             plan.writes.append({i, Address(i, n), Morse::kTerminator, true});

@@ -39,10 +39,14 @@ QString MemoryText(const MemoryBytes &bytes);
 
 // The text a memory whose bytes were read stores: the text as shown without
 // its trailing blanks. Leading blanks are stored (a word space at the start
-// is a pause), so character k of this text is character k of the memory. A
-// trailing blank that stands where the radio holds a code without a
-// character is that code, left in its place, and stays (with the blanks
-// before it) like any character; a word space at the end still goes.
+// is a pause), so character k of this text is character k of the memory.
+// The text shown is set against the text read around the edit: the start
+// the two have in common and the end they have in common; every character
+// outside the edited span between them stands for the byte the radio holds
+// there, before the edit at its place and after it moved by the change of
+// length. A trailing blank that so stands for a code without a character is
+// that code and stays (with the blanks before it) like any character; a word
+// space at the end still goes.
 QString StoredText(const QString &fieldText, const MemoryBytes &bytes);
 
 // Whether a memory read as original now holds a different text: the texts
@@ -78,15 +82,17 @@ struct WritePlan {
 
 // The writes that store the current texts over the bytes the radio holds.
 // Only a memory that was read is written, and only when it has changed
-// (MemoryChanged of the text of its bytes) or is unknown:
-// - a changed memory stores its StoredText: each character that differs,
-//   letter case aside, from the character read at its place (a code without
-//   a character reads as a blank and is kept under a blank, also at the
-//   end), then the terminator when the text is shorter than 40 characters
-//   and 0xCC does not already stand at its place;
+// (MemoryChanged of the text of its bytes) or is unknown. Each memory is to
+// hold the bytes of its StoredText: outside the edited span (see StoredText)
+// the bytes the radio holds, codes without a character included, those
+// after the edit at their new address; in it the codes of the characters
+// typed. Then:
+// - a changed memory is written where a byte differs from the byte read at
+//   its address, then the terminator when the text is shorter than 40
+//   characters and 0xCC does not already stand at its place;
 // - an unknown memory (an unanswered write may have been stored or not) is
-//   written whole: every character (a code without a character that a
-//   blank leaves in place as that code) and the terminator.
+//   written whole: every byte and the terminator; a byte the unanswered
+//   write left unknown (0) is no byte held, and its character is encoded.
 // A memory that was not read is never written: its contents are unknown.
 WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
                      const Flags &read, const Flags &unknown = {});

@@ -122,7 +122,8 @@ private slots:
 
     // Each case: the bytes read for M1 and M2 in text order (the others
     // empty and unchanged), their current texts, which memories were read,
-    // and the exact commands.
+    // the exact commands, and what M1 and M2 then hold (in text order, up to
+    // and including the terminator or the first erased byte).
     void plan_data()
     {
         QTest::addColumn<QList<QByteArray>>("bytesRead");
@@ -130,93 +131,145 @@ private slots:
         QTest::addColumn<QList<bool>>("read");
         QTest::addColumn<QList<QByteArray>>("commands");
         QTest::addColumn<int>("changed");
+        QTest::addColumn<QList<QByteArray>>("holds");
 
         const QList<bool> all = {true, true, true, true, true, true};
         const QByteArray erased("\xFF", 1);
         QTest::newRow("no change: nothing written")
             << QList<QByteArray>{codes("CQ"), codes("TEST")} << QStringList{QStringLiteral("CQ"), QStringLiteral("TEST")}
-            << all << QList<QByteArray>{} << 0;
+            << all << QList<QByteArray>{} << 0
+            << QList<QByteArray>{codes("CQ"), codes("TEST")};
         QTest::newRow("CQ to CQ DE")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CQ DE"), QString()} << all
-            << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3;
+            << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3
+            << QList<QByteArray>{codes("CQ DE"), erased};
         QTest::newRow("TEST to TE in M2")
             << QList<QByteArray>{erased, codes("TEST")} << QStringList{QString(), QStringLiteral("TE")} << all
-            << QList<QByteArray>{"EW034D01CCE3;"} << 0;
+            << QList<QByteArray>{"EW034D01CCE3;"} << 0
+            << QList<QByteArray>{erased, codes("TE")};
         QTest::newRow("erased memory emptied is no change")
             << QList<QByteArray>{erased, erased} << QStringList{QString(), QString()} << all << QList<QByteArray>{}
-            << 0;
+            << 0
+            << QList<QByteArray>{erased, erased};
         QTest::newRow("case only is no change")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("cq"), QString()} << all
-            << QList<QByteArray>{} << 0;
+            << QList<QByteArray>{} << 0
+            << QList<QByteArray>{codes("CQ"), erased};
         QTest::newRow("trailing blanks typed store nothing new")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CQ  "), QString()} << all
-            << QList<QByteArray>{} << 0;
+            << QList<QByteArray>{} << 0
+            << QList<QByteArray>{codes("CQ"), erased};
         QTest::newRow("blank read at the start, unedited")
             << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral(" CQ"), QString()} << all
-            << QList<QByteArray>{} << 0;
+            << QList<QByteArray>{} << 0
+            << QList<QByteArray>{codes(" CQ"), erased};
         QTest::newRow("blank read at the start stays when the end changes")
             << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral(" CQ K"), QString()} << all
-            << QList<QByteArray>{"EW0324018058;", "EW0323010DCC;", "EW032201CC0E;"} << 2;
+            << QList<QByteArray>{"EW0324018058;", "EW0323010DCC;", "EW032201CC0E;"} << 2
+            << QList<QByteArray>{codes(" CQ K"), erased};
         QTest::newRow("blank read at the start removed")
             << QList<QByteArray>{codes(" CQ"), erased} << QStringList{QStringLiteral("CQ"), QString()} << all
-            << QList<QByteArray>{"EW03270115C0;", "EW0326011BBB;", "EW032501CC0B;"} << 2;
+            << QList<QByteArray>{"EW03270115C0;", "EW0326011BBB;", "EW032501CC0B;"} << 2
+            << QList<QByteArray>{codes("CQ"), erased};
         QTest::newRow("leading blanks typed are stored")
             << QList<QByteArray>{codes("XX"), erased} << QStringList{QStringLiteral("  CQ"), QString()} << all
             << QList<QByteArray>{"EW0327018055;", "EW0326018056;", "EW03250115C2;", "EW0324011BBD;",
                                  "EW032301CC0D;"}
-            << 4;
+            << 4
+            << QList<QByteArray>{codes("  CQ"), erased};
         QTest::newRow("terminator in place is not rewritten")
             << QList<QByteArray>{codes("CQ"), erased} << QStringList{QStringLiteral("CX"), QString()} << all
-            << QList<QByteArray>{"EW03260119BD;"} << 1;
+            << QList<QByteArray>{"EW03260119BD;"} << 1
+            << QList<QByteArray>{codes("CX"), erased};
         // A code without a character shows as a blank; a blank left in its
         // place keeps the code, also where the text around it changes.
         QTest::newRow("blank shown for a code without a character")
             << QList<QByteArray>{QByteArray::fromHex("15001BCC"), erased} << QStringList{QStringLiteral("C QK"), QString()}
-            << all << QList<QByteArray>{"EW0324010DCB;", "EW032301CC0D;"} << 1;
+            << all << QList<QByteArray>{"EW0324010DCB;", "EW032301CC0D;"} << 1
+            << QList<QByteArray>{QByteArray::fromHex("15001B0DCC"), erased};
         QByteArray withCode17 = codes("CQ CQ DE ZP4 K");
         withCode17[2] = char(0x17);   // address 37
+        QByteArray withCode17AndR = codes("CQ CQ DE ZP4 R");
+        withCode17AndR[2] = char(0x17);
         QTest::newRow("code 0x17 kept when the last K becomes R")
             << QList<QByteArray>{withCode17, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R"), QString()} << all
-            << QList<QByteArray>{"EW031A010AD8;"} << 1;
+            << QList<QByteArray>{"EW031A010AD8;"} << 1
+            << QList<QByteArray>{withCode17AndR, erased};
         QTest::newRow("code 0x17 replaced by a typed character")
             << QList<QByteArray>{withCode17, erased} << QStringList{QStringLiteral("CQECQ DE ZP4 K"), QString()} << all
-            << QList<QByteArray>{"EW03250102D5;"} << 1;
+            << QList<QByteArray>{"EW03250102D5;"} << 1
+            << QList<QByteArray>{codes("CQECQ DE ZP4 K"), erased};
         // At the end of the text too: the blank it shows is no trailing
         // blank the owner typed, but the code in its place.
         QByteArray code17AtTheEnd = codes("CQ CQ DE ZP4 K");
         code17AtTheEnd.insert(14, char(0x17));   // address 25, the terminator behind it
+        QByteArray code17AtTheEndAndR = codes("CQ CQ DE ZP4 R");
+        code17AtTheEndAndR.insert(14, char(0x17));
         QTest::newRow("code 0x17 after the last character kept when the K becomes R")
             << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R "), QString()}
-            << all << QList<QByteArray>{"EW031A010AD8;"} << 1;
+            << all << QList<QByteArray>{"EW031A010AD8;"} << 1
+            << QList<QByteArray>{code17AtTheEndAndR, erased};
         QTest::newRow("code 0x17 after the last character deleted")
             << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 K"), QString()}
-            << all << QList<QByteArray>{"EW031901CC17;"} << 0;
+            << all << QList<QByteArray>{"EW031901CC17;"} << 0
+            << QList<QByteArray>{codes("CQ CQ DE ZP4 K"), erased};
         QTest::newRow("word space behind a code at the end still goes")
             << QList<QByteArray>{QByteArray::fromHex("0D1780CC"), erased} << QStringList{QStringLiteral("R  "), QString()}
-            << all << QList<QByteArray>{"EW0327010ACB;", "EW032501CC0B;"} << 1;
+            << all << QList<QByteArray>{"EW0327010ACB;", "EW032501CC0B;"} << 1
+            << QList<QByteArray>{QByteArray::fromHex("0A17CC"), erased};
+        // An edit in front of such a code moves it with its place: the text
+        // around the edit keeps the radio's bytes, shifted by the change of
+        // length. M2 "TEST" with 0x17 in place of its S shows "TE T".
+        QByteArray te17t = codes("TEST");
+        te17t[2] = char(0x17);
+        QTest::newRow("character typed in front of a code")
+            << QList<QByteArray>{erased, te17t} << QStringList{QString(), QStringLiteral("XTE T")} << all
+            << QList<QByteArray>{"EW034F011994;", "EW034E0103AB;", "EW034D0102AD;", "EW034C011799;",
+                                 "EW034B0103AE;", "EW034A01CCE6;"}
+            << 5 << QList<QByteArray>{erased, QByteArray::fromHex("1903021703CC")};
+        QTest::newRow("character deleted in front of a code")
+            << QList<QByteArray>{erased, te17t} << QStringList{QString(), QStringLiteral("T T")} << all
+            << QList<QByteArray>{"EW034E011797;", "EW034D0103AC;", "EW034C01CCE4;"} << 2
+            << QList<QByteArray>{erased, QByteArray::fromHex("031703CC")};
+        const QByteArray cq17 = QByteArray::fromHex("151B17CC");   // "CQ " with the code at the end
+        QTest::newRow("character typed in front of a code at the end")
+            << QList<QByteArray>{cq17, erased} << QStringList{QStringLiteral("XCQ "), QString()} << all
+            << QList<QByteArray>{"EW03270119BC;", "EW03260115C1;", "EW0325011BBC;", "EW03240117C1;",
+                                 "EW032301CC0D;"}
+            << 4 << QList<QByteArray>{QByteArray::fromHex("19151B17CC"), erased};
+        QTest::newRow("character deleted in front of a code at the end")
+            << QList<QByteArray>{cq17, erased} << QStringList{QStringLiteral("Q "), QString()} << all
+            << QList<QByteArray>{"EW0327011BBA;", "EW03260117BF;", "EW032501CC0B;"} << 2
+            << QList<QByteArray>{QByteArray::fromHex("1B17CC"), erased};
         // A blank the radio holds at the end is a pause: deleting it is a
         // change, stored by the terminator in its place.
         QTest::newRow("trailing word space read and deleted")
             << QList<QByteArray>{erased, codes("TEST ")} << QStringList{QString(), QStringLiteral("TEST")} << all
-            << QList<QByteArray>{"EW034B01CCE5;"} << 0;
+            << QList<QByteArray>{"EW034B01CCE5;"} << 0
+            << QList<QByteArray>{erased, codes("TEST")};
         QTest::newRow("trailing word space read, unedited")
             << QList<QByteArray>{erased, codes("TEST ")} << QStringList{QString(), QStringLiteral("TEST ")} << all
-            << QList<QByteArray>{} << 0;
+            << QList<QByteArray>{} << 0
+            << QList<QByteArray>{erased, codes("TEST ")};
         QTest::newRow("unread memories are never written")
             << QList<QByteArray>{codes("CQ"), QByteArray()} << QStringList{QStringLiteral("CQ DE"), QStringLiteral("K")}
             << QList<bool>{true, false, false, false, false, false}
-            << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3;
+            << QList<QByteArray>{"EW0325018057;", "EW03240109CF;", "EW03230102D7;", "EW032201CC0E;"} << 3
+            << QList<QByteArray>{codes("CQ DE"), erased};
         QTest::newRow("nothing read: nothing written")
             << QList<QByteArray>{QByteArray(), QByteArray()} << QStringList{QStringLiteral("K"), QStringLiteral("K")}
-            << QList<bool>{false, false, false, false, false, false} << QList<QByteArray>{} << 0;
+            << QList<bool>{false, false, false, false, false, false} << QList<QByteArray>{} << 0
+            << QList<QByteArray>{erased, erased};
         const QString forty(40, QLatin1Char('E'));
         QTest::newRow("40 characters unedited")
             << QList<QByteArray>{codes(forty.toLatin1()), erased} << QStringList{forty, QString()} << all
-            << QList<QByteArray>{} << 0;
+            << QList<QByteArray>{} << 0
+            << QList<QByteArray>{codes(forty.toLatin1()), erased};
         QTest::newRow("40 characters: no terminator")
             << QList<QByteArray>{codes(forty.toLatin1()), erased}
             << QStringList{QString(39, QLatin1Char('E')) + QLatin1Char('T'), QString()} << all
-            << QList<QByteArray>{"EW03000103F9;"} << 1;
+            << QList<QByteArray>{"EW03000103F9;"} << 1
+            << QList<QByteArray>{codes((QString(39, QLatin1Char('E')) + QLatin1Char('T')).toLatin1()), erased};
     }
     void plan()
     {
@@ -225,21 +278,38 @@ private slots:
         QFETCH(QList<bool>, read);
         QFETCH(QList<QByteArray>, commands);
         QFETCH(int, changed);
+        QFETCH(QList<QByteArray>, holds);
         std::array<MemoryBytes, kMemories> bytes{};
         Texts c;
         Flags r{};
+        // The radio's bank 3: the bytes read, erased behind them.
+        QByteArray radio(240, char(Morse::kErased));
         for (int i = 0; i < kMemories; ++i) {
-            bytes[size_t(i)] = memoryBytes(bytesRead.value(i, QByteArray("\xFF", 1)));
+            const QByteArray textOrder = bytesRead.value(i, QByteArray("\xFF", 1));
+            bytes[size_t(i)] = memoryBytes(textOrder);
+            for (int k = 0; k < textOrder.size() && k < 40; ++k)
+                radio[Address(i, k)] = textOrder.at(k);
             c[size_t(i)] = currents.value(i);
             r[size_t(i)] = read.at(i);
         }
         const WritePlan p = PlanWrites(bytes, c, r);
         QCOMPARE(p.tooLong, -1);
         QList<QByteArray> sent;
-        for (const ByteWrite &w : p.writes)
+        for (const ByteWrite &w : p.writes) {
             sent << w.command();
+            radio[w.address] = char(w.value);
+        }
         QCOMPARE(sent, commands);
         QCOMPARE(p.changed, changed);
+        for (int i = 0; i < holds.size(); ++i) {
+            QByteArray held;
+            for (int k = 0; k < 40; ++k) {
+                held += radio.at(Address(i, k));
+                if (quint8(held.back()) == Morse::kTerminator || quint8(held.back()) == Morse::kErased)
+                    break;
+            }
+            QCOMPARE(held.toHex(' '), holds.at(i).toHex(' '));
+        }
     }
 
     // The question on leaving and the save judge a change alike: whatever
