@@ -2,7 +2,6 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
-#include "connection/TextEditing.h"
 #include "dialogs/DialogForm.h"
 #include "editors/BannerCodec.h"
 #include "editors/CWMemoryEdit.h"
@@ -11,6 +10,7 @@
 #include "link/Globals.h"
 #include "link/PromByteWrite.h"
 #include "platform/Modal.h"
+#include "platform/TextEditing.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>

@@ -4,9 +4,9 @@
 #include "EditorTestSupport.h"
 
 #include "about/BusyWheel.h"
-#include "connection/TextEditing.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "editors/BannerWindow.h"
+#include "platform/TextEditing.h"
 #include "support/FakePromIO.h"
 
 #include <QClipboard>
