@@ -1,6 +1,6 @@
 // The activity log's own handlers: where its insertion point goes when its
 // text changes. (Its context menu and clipboard keys are the shared ones of
-// connection/TextEditing, reached through StatusField_MouseDown and
+// platform/TextEditing, reached through StatusField_MouseDown and
 // StatusField_KeyDown.)
 #include "app/Window1.h"
 

@@ -8,7 +8,6 @@
 #include "app/Locks.h"
 #include "app/MenuBar1.h"
 #include "connection/PortSelection.h"
-#include "connection/TextEditing.h"
 #include "firmware/Download.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "dialogs/ProgressWin.h"
@@ -18,6 +17,7 @@
 #include "macros/CommandMacroWin1.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
+#include "platform/TextEditing.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

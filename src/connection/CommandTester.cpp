@@ -5,9 +5,9 @@
 
 #include "app/Window1.h"
 #include "connection/ReceivedText.h"
-#include "connection/TextEditing.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "platform/TextEditing.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

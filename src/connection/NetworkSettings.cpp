@@ -3,29 +3,21 @@
 #include "app/EasyPrefs.h"
 #include "app/Window1.h"
 #include "link/Globals.h"
+#include "platform/LeadingNumber.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <cmath>
 
 namespace NetworkSettings {
 
-double LeadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
+namespace {
+double FieldNumber(const QString &text) { return LeadingNumber::Of(text, LeadingNumber::Exponent::Read); }
+} // namespace
 
 qint64 PortNumber(const QString &text)
 {
-    const double value = std::trunc(LeadingNumber(text));
+    const double value = std::trunc(FieldNumber(text));
     if (value >= 9.2e18)
         return std::numeric_limits<qint64>::max();
     if (value <= -9.2e18)
@@ -39,7 +31,7 @@ bool IsValidAddress(const QString &text)
     if (parts.size() != 4)
         return false;
     for (const QString &part : parts) {
-        const double value = LeadingNumber(part);
+        const double value = FieldNumber(part);
         if (value > 255 || value < 0 || part.trimmed().isEmpty())
             return false;
     }
@@ -48,7 +40,7 @@ bool IsValidAddress(const QString &text)
 
 bool IsValidPort(const QString &text)
 {
-    const double value = LeadingNumber(text);
+    const double value = FieldNumber(text);
     return value > 0 && value <= 65535;
 }
 

@@ -6,10 +6,9 @@
 
 namespace NetworkSettings {
 
-// The number a text starts with (leading blanks skipped; sign, digits,
-// fraction, exponent), 0 when it starts with none: "8899" 8899, "0.5" 0.5,
-// "12ab" 12, "ab" 0.
-double LeadingNumber(const QString &text);
+// A field's leading number is the number its text starts with, exponent
+// included (LeadingNumber::Of): "8899" 8899, "0.5" 0.5, "12ab" 12, "1e3"
+// 1000, "ab" 0.
 
 // The port a text stands for: the integer part of its leading number (kept
 // within the 64-bit range).

@@ -13,7 +13,7 @@
 // The user can close the window only with "Close", and only while it is
 // enabled; the program's own ProgressWinClass::close() always closes it. A window left open
 // after a trace run is taken over by the next operation with its old lines.
-#include "connection/TextEditing.h"
+#include "platform/TextEditing.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,16 +2,15 @@
 
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
-#include "connection/TextEditing.h"
 #include "dialogs/DialogForm.h"
 #include "editors/BannerCodec.h"
 #include "editors/CWMemoryEdit.h"
 #include "link/EepromWrite.h"
 #include "link/CommandExchange.h"
-#include "link/DataIO.h"
 #include "link/Globals.h"
-#include "link/PromIO.h"
+#include "link/PromByteWrite.h"
 #include "platform/Modal.h"
+#include "platform/TextEditing.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -351,18 +350,9 @@ bool BannerWindowClass::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-QByteArray BannerWindowClass::WriteBannerCommand(qint64 bank, qint64 address, qint64 value)
-{
-    return PromIO::WriteByteCommandUnchecked(bank, address, value);
-}
-
 bool BannerWindowClass::writebanner(qint64 bank, qint64 address, qint64 value)
 {
-    if (DataIO *io = DataIO::endpoint()) {
-        io->Write(WriteBannerCommand(bank, address, value));
-        io->XmitWait();
-    }
-    return true;
+    return PromByteWrite::Send(bank, address, value);
 }
 
 BannerWindowClass *BannerWindow()

@@ -50,8 +50,9 @@ public:
     // write was answered (each has a few tries; none goes out after one that
     // never was).
     bool WritePowerOnBanner(const QString &text, bool *answered = nullptr);
+    // One "LDPW" write, sent and transmitted; no reply is read
+    // (PromByteWrite::Send).
     static bool writebanner(qint64 bank, qint64 address, qint64 value);
-    static QByteArray WriteBannerCommand(qint64 bank, qint64 address, qint64 value);
 
     bool TransferRunning() const { return m_busy; }
     // The open editor, if any (no new one is made).

@@ -22,7 +22,7 @@
 #include "app/Window1.h"
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
-#include "connection/TextEditing.h"
+#include "platform/TextEditing.h"
 
 #include <QDialog>
 #include <QLineEdit>

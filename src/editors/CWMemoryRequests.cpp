@@ -6,6 +6,7 @@
 #include "link/AsyncCommand.h"
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "link/PromByteWrite.h"
 #include "link/PromIO.h"
 #include "platform/Modal.h"
 
@@ -395,16 +396,7 @@ QString CWMemoryRequests::GetMemory(int n) const
     return Morse::MorseToCString(bytes, kMaxText - 1);
 }
 
-QByteArray CWMemoryRequests::WriteByteCommand(qint64 bank, qint64 address, quint8 value)
-{
-    return PromIO::WriteByteCommandUnchecked(bank, address, value);
-}
-
 bool CWMemoryRequests::writeByte(qint64 bank, qint64 address, quint8 value)
 {
-    if (DataIO *io = DataIO::endpoint()) {
-        io->Write(WriteByteCommand(bank, address, value));
-        io->XmitWait();
-    }
-    return true;
+    return PromByteWrite::Send(bank, address, value);
 }

@@ -94,9 +94,9 @@ public:
     // Runs steps until one waits for the sequencer; the sequencer calls it
     // each time one of its requests ends.
     void RequestComplete();
-    // One "LDPW" write, sent and transmitted; no reply is read.
+    // One "LDPW" write, sent and transmitted; no reply is read
+    // (PromByteWrite::Send).
     static bool writeByte(qint64 bank, qint64 address, quint8 value);
-    static QByteArray WriteByteCommand(qint64 bank, qint64 address, quint8 value);
     // The idle values (the editor sets them when it opens).
     void Idle();
     // The text of the bytes stored for memory n (up to 250 characters).

@@ -1,7 +1,8 @@
 #include "firmware/FirmwareFiles.h"
 
+#include "platform/LeadingNumber.h"
+
 #include <QDir>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -15,17 +16,7 @@ QString Prefix() { return QStringLiteral("zp4fw"); }
 QString NotesFileName() { return QStringLiteral("zp4fwnotes.rtf"); }
 QString DefaultFolderUnderHome() { return QStringLiteral("Halvex/ZP4_Firmware"); }
 
-double RevisionNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    // Digits beyond what a number holds are no revision.
-    return ok && std::isfinite(value) ? value : 0;
-}
+double RevisionNumber(const QString &text) { return LeadingNumber::Of(text, LeadingNumber::Exponent::NotRead); }
 
 QString RevisionDisplay(double number)
 {

@@ -18,8 +18,9 @@ QString NotesFileName();
 QString DefaultFolderUnderHome();
 
 // The revision number of a text: its leading decimal number (blanks before
-// it and a sign allowed), 0 when it has none. "01.07" counts 1.07, "0108"
-// 108, "missing", "--", "N/A" and "" count 0.
+// it and a sign allowed, no exponent: LeadingNumber::Of), 0 when it has none.
+// "01.07" counts 1.07, "0108" 108, "1e3" 1, "missing", "--", "N/A" and ""
+// count 0.
 double RevisionNumber(const QString &text);
 
 // A revision number written with the mask "00\.00": at least four digits,

@@ -19,7 +19,7 @@
 #include <QList>
 #include <functional>
 
-#include "connection/TextEditing.h"
+#include "platform/TextEditing.h"
 
 class QKeyEvent;
 class QMouseEvent;

@@ -4,9 +4,10 @@
 #include "EditorTestSupport.h"
 
 #include "about/BusyWheel.h"
-#include "connection/TextEditing.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "editors/BannerWindow.h"
+#include "platform/TextEditing.h"
+#include "support/FakePromIO.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -384,10 +385,16 @@ private slots:
         QVERIFY(BannerWindowClass::openWindow() == nullptr);   // closed when its opener ends
     }
 
-    void byteWriteCommand()
+    // The one-byte write: one "LDPW" command, stored by the radio.
+    void byteWrite()
     {
-        QCOMPARE(BannerWindowClass::WriteBannerCommand(3, 240, 65), QByteArray("LDPW003.240.065;"));
-        QCOMPARE(BannerWindowClass::WriteBannerCommand(131, 1000, 7), QByteArray("LDPW131.1000.007;"));
+        QVERIFY(bench.start());
+        FakePromIO prom(bench.radio());
+        bench.radio().clearLog();
+        QVERIFY(BannerWindowClass::writebanner(3, 240, 65));
+        QVERIFY(bench.radio().waitForCommands(1, 2000));
+        QCOMPARE(bench.radio().commands(), QList<QByteArray>{"LDPW003.240.065;"});
+        QCOMPARE(bench.radio().eeprom(3, 240), quint8(65));
     }
 };
 

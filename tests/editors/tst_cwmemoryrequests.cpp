@@ -252,7 +252,6 @@ private slots:
 
     void writeByteCommand()
     {
-        QCOMPARE(CWMemoryRequests::WriteByteCommand(4, 250, 204), QByteArray("LDPW004.250.204;"));
         QVERIFY(CWMemoryRequests::writeByte(4, 250, 204));
         QVERIFY(link->radio.waitForCommands(1, 2000));
         QCOMPARE(link->radio.commands(), QList<QByteArray>{"LDPW004.250.204;"});

@@ -23,6 +23,7 @@ private slots:
         QTest::newRow("digits then text") << "0107b" << 107.0;
         QTest::newRow("leading blanks") << "  12" << 12.0;
         QTest::newRow("sign") << "-5" << -5.0;
+        QTest::newRow("no exponent") << "1e3" << 1.0;
         QTest::newRow("missing") << "missing" << 0.0;
         QTest::newRow("not identified") << "--" << 0.0;
         QTest::newRow("design text") << "??.??" << 0.0;

@@ -8,9 +8,9 @@
 #include "FirmwareRig.h"
 
 #include "connection/PortSelection.h"
-#include "connection/TextEditing.h"
 #include "firmware/Download.h"
 #include "platform/Events.h"
+#include "platform/TextEditing.h"
 #include "support/LoopbackPort.h"
 #include "support/WhenHolds.h"
 

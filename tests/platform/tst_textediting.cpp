@@ -1,12 +1,12 @@
 // The context menu and editing keys of text areas and fields: the menu's
 // content for each state, what each command does, the Ctrl keys, and the same
 // behaviour on the terminal, the activity log and a plain line field.
-#include "ConnectionTestSupport.h"
+#include "connection/ConnectionTestSupport.h"
 
 #include "app/Window1.h"
 #include "connection/CommandTester.h"
-#include "connection/TextEditing.h"
 #include "link/Globals.h"
+#include "platform/TextEditing.h"
 #include "support/TestHooks.h"
 #include "support/WhenHolds.h"
 

@@ -1,4 +1,4 @@
-#include "connection/TextEditing.h"
+#include "platform/TextEditing.h"
 
 #include <QAction>
 #include <QApplication>
