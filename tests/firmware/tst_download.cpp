@@ -3,8 +3,9 @@
 // files, under their own names, the release notes only with their firmware,
 // or with the next copy for a firmware that came without them), the
 // reports, the time-outs, hostile listing names, the radio status refresh
-// afterwards as each download does it, and the download as a radio action
-// (the controls of the link and the folder refused meanwhile).
+// afterwards as each download does it, the notice at its end, and the
+// download as a radio action (the controls of the link and the folder
+// refused meanwhile).
 #include "firmware/DownloadBench.h"
 #include "firmware/DownloadFtp.h"
 #include "firmware/FirmwareFiles.h"
@@ -583,6 +584,62 @@ private slots:
         QCOMPARE(Count(log, QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex")), 1);
         QCOMPARE(Count(log, QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex.")), 1);
         QCOMPARE(next.local(QStringLiteral("zp4fwnotes.rtf")), newNotes);
+    }
+
+    // "View Release Notes" on the new-firmware notice at the end of a
+    // download: the download waits on the notice, so the notes open, or the
+    // box says they are missing (the server had none); no beep refuses it.
+    // Either download.
+    void releaseNotesFromTheNoticeAfterADownload_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("notes");   // the server has release notes
+        for (const char *path : {"curl", "kit"}) {
+            QTest::addRow("%s, notes missing", path) << QString::fromLatin1(path) << false;
+            QTest::addRow("%s, notes fetched", path) << QString::fromLatin1(path) << true;
+        }
+    }
+    void releaseNotesFromTheNoticeAfterADownload()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, notes);
+        Bench bench;
+        QVERIFY(bench.linkOpen);
+        bench.radio.setRevision("01.07");
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        if (notes)
+            bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+        int notices = 0;
+        bool downloadWaits = false;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            auto *notice = qobject_cast<MessageWindowClass *>(dialog);
+            if (!notice)
+                return int(QDialog::Rejected);
+            ++notices;
+            downloadWaits = bench.w->WorkRunning();
+            notice->PushButton1->click();
+            notice->PushButton2->click();
+            return int(QDialog::Accepted);
+        };
+
+        RunDownload(bench, path);
+
+        QCOMPARE(notices, 1);
+        QVERIFY(downloadWaits);
+        QCOMPARE(bench.desk.rec->beeps, 1);   // the notice's own
+        if (notes) {
+            QCOMPARE(bench.desk.boxTexts(), QStringList());
+            QCOMPARE(bench.desk.rec->urls.size(), 1);
+            QCOMPARE(QUrl(bench.desk.rec->urls.first()).toLocalFile(),
+                     FirmwareFiles::FileInFolder(Globals::m_FolderPath, QStringLiteral("zp4fwnotes.rtf")));
+            QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("{\\rtf1 notes 01.09}"));
+        } else {
+            QCOMPARE(bench.desk.boxTexts(), QStringList{QStringLiteral("ERROR: File not found! (zp4fwnotes.rtf)")});
+            QVERIFY(bench.desk.rec->urls.isEmpty());
+        }
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        QVERIFY(!bench.w->WorkRunning());
     }
 
     // After each download the radio is identified again as that download
