@@ -3,6 +3,7 @@
 #include "app/Window1.h"
 #include "dialogs/DialogForm.h"
 #include "dialogs/ModalShow.h"
+#include "firmware/ReleaseNotes.h"
 #include "link/Globals.h"
 
 #include <QCloseEvent>
@@ -47,12 +48,17 @@ void MessageWindowClass::Event_Open()
     Globals::m_MessageWindowResponse = QString();
 }
 
-void MessageWindowClass::ShowModal() { DialogForm::showModal(this, g_notice); }
+void MessageWindowClass::ShowModal()
+{
+    m_workWaits = Window1()->WorkRunning();
+    DialogForm::showModal(this, g_notice);
+}
 
 void MessageWindowClass::PushButton1_Action()
 {
-    // The notice stays open whatever the outcome.
-    Window1()->ShowReleaseNotes();
+    // The notice stays open whatever the outcome. The work that opened it
+    // waits on it, and so on a box opened from it.
+    ReleaseNotes::Show(Window1(), m_workWaits);
 }
 
 void MessageWindowClass::PushButton2_Action()

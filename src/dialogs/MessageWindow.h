@@ -35,6 +35,10 @@ protected:
 
 private:
     void Event_Open();
+
+    // Work was running when the notice opened (a download's radio check): it
+    // waits on the notice until the notice closes.
+    bool m_workWaits = false;
 };
 
 // The open notice, or a new one.

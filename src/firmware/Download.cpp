@@ -352,6 +352,17 @@ void Window1Class::DoDownload()
             return;
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);
+    } else if (const QString bare = FirmwareFiles::RevisionWithoutNotes(folder);
+               !bare.isEmpty()
+               && FirmwareFiles::ServerNotesFor(listing, FirmwareFiles::Prefix(), QStringLiteral(".hex"), bare)) {
+        // The folder's newest firmware came without its release notes (their
+        // transfer failed or was stopped): the server's are its own, and
+        // they come now.
+        const int copied = FetchOne(this, folder, FirmwareFiles::NotesFileName(), false) ? 1 : 0;
+        if (Events::stopAsked())
+            return;
+        Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
+                               false);
     } else {
         Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
     }

@@ -8,8 +8,11 @@
 // "zp4fwnotes.rtf" are ever fetched. Each file arrives under a temporary
 // name; it takes its own name only when curl ended well and, for firmware,
 // the file passes the firmware rule (IntelHex::CheckFirmwareFile); the
-// release notes are fetched only after their firmware was accepted. The
-// names of the listing come from curl's standard output alone.
+// release notes are fetched only after their firmware was accepted. When
+// the folder's newest firmware came without its notes (their transfer
+// failed or was stopped) and the server's newest firmware is that revision,
+// a download that finds nothing newer fetches the notes alone. The names of
+// the listing come from curl's standard output alone.
 //
 // A download is a radio action from its first curl to the end of its radio
 // check: the controls that touch the link or the firmware folder refuse

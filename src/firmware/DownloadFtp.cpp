@@ -337,15 +337,21 @@ void Window1Class::DoMacDownload()
 
     FTP::FTPGetNewHexRevision(lines, FirmwareFiles::Prefix(), count);
     // The release notes belong to the firmware: the folder's own stay
-    // unless the firmware was accepted.
+    // unless the firmware was accepted. With nothing newer on the server,
+    // a newest firmware that came without its notes (their transfer failed
+    // or was stopped) gets the server's, when they are its own.
     const QString notes = FirmwareFiles::NotesFileName();
-    if (FTP::m_Chosen && count > 0 && !Events::stopAsked() && FTP::FTPGetFile(notes) && MoveIntoFolder(notes))
+    const QString bare = FTP::m_Chosen ? QString() : FirmwareFiles::RevisionWithoutNotes(folder);
+    const bool notesAlone = !bare.isEmpty()
+                            && FirmwareFiles::ServerNotesFor(lines, FirmwareFiles::Prefix(), QStringLiteral(".hex"), bare);
+    if (((FTP::m_Chosen && count > 0) || notesAlone) && !Events::stopAsked() && FTP::FTPGetFile(notes)
+        && MoveIntoFolder(notes))
         ++count;
     if (Events::stopAsked()) {
         finish();
         return;
     }
-    if (FTP::m_Chosen) {
+    if (FTP::m_Chosen || notesAlone) {
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
                                    + Quoted(folder),
                                false);

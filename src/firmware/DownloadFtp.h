@@ -19,7 +19,9 @@
 // Fetched files land in a private folder inside the firmware folder first;
 // a firmware file moves into the firmware folder only once it passes the
 // firmware rule, the release notes once they have arrived whole, and only
-// when their firmware was accepted.
+// when their firmware was accepted, or, with nothing newer on the server,
+// when the folder's newest firmware came without its notes and is the
+// server's newest.
 #include "platform/FtpSession.h"
 
 #include <QString>

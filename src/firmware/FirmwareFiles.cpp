@@ -2,7 +2,9 @@
 
 #include "platform/LeadingNumber.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +97,34 @@ QString NewerOnServer(const QStringList &listing, const QString &prefix, const Q
     if (index < 0 || RevisionNumber(newest) <= RevisionNumber(folderRevision))
         return QString();
     return names.at(index);
+}
+
+bool ServerNotesFor(const QStringList &listing, const QString &prefix, const QString &ending,
+                    const QString &revision)
+{
+    QStringList names;
+    names.reserve(listing.size());
+    for (const QString &line : listing)
+        names << line.trimmed();
+    if (!names.contains(NotesFileName()))
+        return false;
+    qsizetype index = -1;
+    const QString newest = Newest(prefix, ending, names, index, true);
+    return index >= 0 && RevisionNumber(newest) == RevisionNumber(revision);
+}
+
+QString RevisionWithoutNotes(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    qsizetype index = -1;
+    const QString revision = GetNewestRevision(Prefix(), names, index);
+    if (revision.isEmpty())
+        return QString();
+    const QFileInfo notes(dir.filePath(NotesFileName()));
+    if (notes.isFile() && notes.lastModified() >= QFileInfo(dir.filePath(names.at(index))).lastModified())
+        return QString();
+    return revision;
 }
 
 QString StoredFolderForm(const QString &path)

@@ -4,7 +4,8 @@
 // form, the newest of a list of names, and the forms of the folder path.
 //
 // A firmware file is "zp4fw" + revision digits + ".hex" (prefix and ending in
-// any letter case); the release notes beside them are "zp4fwnotes.rtf".
+// any letter case); the release notes beside them are "zp4fwnotes.rtf",
+// those of the newest firmware file.
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,19 @@ QString GetNewestRevision(const QString &prefix, const QStringList &names, qsize
 // revision is above the folder's newest revision text, else "".
 QString NewerOnServer(const QStringList &listing, const QString &prefix, const QString &ending,
                       const QString &folderRevision);
+
+// Whether the server's release notes are those of a folder revision: the
+// listing (each line trimmed) names the notes, and its newest firmware file,
+// by the pick of NewerOnServer, has that revision's number.
+bool ServerNotesFor(const QStringList &listing, const QString &prefix, const QString &ending,
+                    const QString &revision);
+
+// The revision text of the folder's newest firmware file when that file came
+// without its release notes: there are no notes beside it, or only notes
+// older than it (a download stores the notes after their firmware, so notes
+// from an earlier download are older). "" when the notes are its own or the
+// folder holds no firmware file.
+QString RevisionWithoutNotes(const QString &folder);
 
 // A folder path in its stored form: absolute, cleaned, with a closing "/".
 // Empty stays empty.

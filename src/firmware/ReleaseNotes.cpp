@@ -1,6 +1,7 @@
 // The firmware release notes, opened in the desktop's own program for them.
-#include "app/Window1.h"
+#include "firmware/ReleaseNotes.h"
 
+#include "app/Window1.h"
 #include "firmware/FirmwareFiles.h"
 #include "link/Globals.h"
 #include "platform/Modal.h"
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-bool Window1Class::ShowReleaseNotes()
+namespace ReleaseNotes {
+
+bool Show(Window1Class *window, bool workWaitsOnCaller)
 {
     const QString name = FirmwareFiles::NotesFileName();
     const QFileInfo notes(FirmwareFiles::FileInFolder(Globals::m_FolderPath, name));
@@ -16,11 +19,12 @@ bool Window1Class::ShowReleaseNotes()
         const QString missing = QStringLiteral("ERROR: File not found! (%1)").arg(name);
         // A box would hold a running radio action (a firmware load stops
         // between two blocks) until it is closed: the log says it instead.
-        if (BoxRefusedWhileWorkRuns()) {
+        // Work that waits on the caller is held up by the caller already.
+        if (!workWaitsOnCaller && window->BoxRefusedWhileWorkRuns()) {
             Globals::SetStatusText(missing, false);
             return false;
         }
-        Modal::messageBox(this, QString(), missing);
+        Modal::messageBox(window, QString(), missing);
         return false;
     }
     // Handed to the desktop's opener as one file argument, never through a
@@ -29,3 +33,7 @@ bool Window1Class::ShowReleaseNotes()
     Modal::openUrl(QUrl::fromLocalFile(notes.absoluteFilePath()));
     return true;
 }
+
+} // namespace ReleaseNotes
+
+bool Window1Class::ShowReleaseNotes() { return ReleaseNotes::Show(this, false); }

@@ -1,9 +1,11 @@
 // "Copy New Files from Halvex": curl against a real FTP server on 127.0.0.1,
 // the choice of the file, what lands in the firmware folder (only checked
-// files, under their own names, the release notes only with their
-// firmware), the reports, the time-outs, hostile listing names, the radio
-// status refresh afterwards as each download does it, and the download as a
-// radio action (the controls of the link and the folder refused meanwhile).
+// files, under their own names, the release notes only with their firmware,
+// or with the next copy for a firmware that came without them), the
+// reports, the time-outs, hostile listing names, the radio status refresh
+// afterwards as each download does it, the notice at its end, and the
+// download as a radio action (the controls of the link and the folder
+// refused meanwhile).
 #include "firmware/DownloadBench.h"
 #include "firmware/DownloadFtp.h"
 #include "firmware/FirmwareFiles.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 #include <optional>
 
 using namespace DownloadTest;
@@ -141,6 +144,16 @@ void RunDownload(Bench &bench, const QString &path)
     while (FTP::Session && FTP::Session->Busy() && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     FTP::Session.reset();
+}
+
+// Moves every entry of one folder into another, keeping its times.
+bool MoveEntries(const QString &from, const QString &to)
+{
+    const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        if (!QDir().rename(QDir(from).filePath(name), QDir(to).filePath(name)))
+            return false;
+    return true;
 }
 
 // What either download logs once it has counted its files.
@@ -307,12 +320,14 @@ private slots:
         bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());
         bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes}");
         bench.putLocal(QStringLiteral("zp4fw0108.hex"), "local copy");
+        bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), "local notes");   // stored after their firmware
         QVERIFY(bench.startServer());
 
         bench.w->CopyNewFilesButton_Action();
 
-        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"}));
         QCOMPARE(bench.local(QStringLiteral("zp4fw0108.hex")), QByteArray("local copy"));
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("local notes"));
         const QStringList log = bench.log();
         QVERIFY(log.contains(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex.")));
         QVERIFY(!AnyContains(log, QStringLiteral("Copied")));
@@ -468,6 +483,163 @@ private slots:
         QCOMPARE(bench.entries(), cut ? (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"})
                                       : (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
         QCOMPARE(bench.w->MCUavailableText->text(), cut ? QStringLiteral("01.08") : QStringLiteral("01.09"));
+    }
+
+    // A firmware file whose release notes did not come with it (their
+    // transfer failed, or a quit stopped it) stays in the folder beside the
+    // older notes; the next "Copy New Files", in the next run of the
+    // program, finds nothing newer but brings the notes, which are then the
+    // ones shown, and the copy after that fetches nothing. Either download.
+    void notesComeWithTheNextCopy_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stop");   // "fails": the server cannot send them; "quit": Ctrl+Q while they arrive
+        for (const char *path : {"curl", "kit"})
+            for (const char *stop : {"fails", "quit"})
+                QTest::addRow("%s, notes transfer %s", path, stop) << QString::fromLatin1(path) << QString::fromLatin1(stop);
+    }
+    void notesComeWithTheNextCopy()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stop);
+        const QByteArray oldNotes = "{\\rtf1 notes 01.08}";
+        QByteArray newNotes = "{\\rtf1 ";
+        while (newNotes.size() < 12000)
+            newNotes += "Release notes of revision 01.09. ";
+        newNotes += '}';
+        QTemporaryDir kept;   // the firmware folder between the two runs
+        {
+            Bench first;
+            QVERIFY(first.linkOpen);
+            first.radio.setRevision("01.09");
+            first.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+            first.putLocal(QStringLiteral("zp4fwnotes.rtf"), oldNotes);
+            first.w->Checklocalfiles();
+            first.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+            std::optional<WhenHolds> quit;
+            if (stop == QLatin1String("fails")) {
+                // Listed, but no file to send.
+                QVERIFY(QDir(first.server.firmwareFolder()).mkdir(QStringLiteral("zp4fwnotes.rtf")));
+            } else {
+                first.server.put(QStringLiteral("zp4fwnotes.rtf"), newNotes);
+                first.server.rateBytesPerSecond = 300;   // the notes take forty seconds
+                QElapsedTimer since;
+                quit.emplace(
+                    [&first, &path, since]() mutable {
+                        const bool notesArriving
+                            = path == QLatin1String("curl")
+                                  ? first.w->MyShell->state() == QProcess::Running
+                                        && first.log().contains(QStringLiteral("Copied \"zp4fw0109.hex\" from Halvex"))
+                                  : FTP::Session && FTP::Session->Busy()
+                                        && Globals::FTPFile == QLatin1String("zp4fwnotes.rtf");
+                        if (!since.isValid() && notesArriving)
+                            since.start();
+                        return since.isValid() && since.elapsed() >= 1000;
+                    },
+                    [&first] { first.w->FileQuit()->trigger(); });
+            }
+            QVERIFY(first.startServer());
+
+            RunDownload(first, path);
+            if (quit) {
+                QVERIFY(quit->done());
+                QTRY_COMPARE_WITH_TIMEOUT(first.desk.rec->quits, QList<int>{0}, 30000);
+            } else {
+                QVERIFY2(first.log().contains(CountLine(path, 1)), qPrintable(first.log().join('\n')));
+            }
+            // The new firmware beside the old notes.
+            QCOMPARE(first.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+            QCOMPARE(first.local(QStringLiteral("zp4fwnotes.rtf")), oldNotes);
+            QVERIFY(MoveEntries(first.folder.path(), kept.path()));
+        }
+
+        Bench next;
+        QVERIFY(next.linkOpen);
+        next.radio.setRevision("01.09");
+        QVERIFY(MoveEntries(kept.path(), next.folder.path()));
+        next.w->Checklocalfiles();
+        QCOMPARE(next.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        next.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        next.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        next.server.put(QStringLiteral("zp4fwnotes.rtf"), newNotes);
+        QVERIFY(next.startServer());
+
+        RunDownload(next, path);
+
+        QStringList log = next.log();
+        QVERIFY2(log.contains(QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex")), qPrintable(log.join('\n')));
+        QVERIFY(log.contains(CountLine(path, 1)));
+        QCOMPARE(next.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(next.local(QStringLiteral("zp4fwnotes.rtf")), newNotes);
+        QVERIFY(next.w->ShowReleaseNotes());
+        QCOMPARE(next.desk.rec->urls.size(), 1);
+        QFile shown(QUrl(next.desk.rec->urls.first()).toLocalFile());
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        QCOMPARE(shown.readAll(), newNotes);
+
+        // The folder is complete now.
+        RunDownload(next, path);
+
+        log = next.log();
+        QCOMPARE(Count(log, QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex")), 1);
+        QCOMPARE(Count(log, QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex.")), 1);
+        QCOMPARE(next.local(QStringLiteral("zp4fwnotes.rtf")), newNotes);
+    }
+
+    // "View Release Notes" on the new-firmware notice at the end of a
+    // download: the download waits on the notice, so the notes open, or the
+    // box says they are missing (the server had none); no beep refuses it.
+    // Either download.
+    void releaseNotesFromTheNoticeAfterADownload_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("notes");   // the server has release notes
+        for (const char *path : {"curl", "kit"}) {
+            QTest::addRow("%s, notes missing", path) << QString::fromLatin1(path) << false;
+            QTest::addRow("%s, notes fetched", path) << QString::fromLatin1(path) << true;
+        }
+    }
+    void releaseNotesFromTheNoticeAfterADownload()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, notes);
+        Bench bench;
+        QVERIFY(bench.linkOpen);
+        bench.radio.setRevision("01.07");
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        if (notes)
+            bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        QVERIFY(bench.startServer());
+        int notices = 0;
+        bool downloadWaits = false;
+        Modal::hooks().exec = [&](QDialog *dialog) {
+            auto *notice = qobject_cast<MessageWindowClass *>(dialog);
+            if (!notice)
+                return int(QDialog::Rejected);
+            ++notices;
+            downloadWaits = bench.w->WorkRunning();
+            notice->PushButton1->click();
+            notice->PushButton2->click();
+            return int(QDialog::Accepted);
+        };
+
+        RunDownload(bench, path);
+
+        QCOMPARE(notices, 1);
+        QVERIFY(downloadWaits);
+        QCOMPARE(bench.desk.rec->beeps, 1);   // the notice's own
+        if (notes) {
+            QCOMPARE(bench.desk.boxTexts(), QStringList());
+            QCOMPARE(bench.desk.rec->urls.size(), 1);
+            QCOMPARE(QUrl(bench.desk.rec->urls.first()).toLocalFile(),
+                     FirmwareFiles::FileInFolder(Globals::m_FolderPath, QStringLiteral("zp4fwnotes.rtf")));
+            QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("{\\rtf1 notes 01.09}"));
+        } else {
+            QCOMPARE(bench.desk.boxTexts(), QStringList{QStringLiteral("ERROR: File not found! (zp4fwnotes.rtf)")});
+            QVERIFY(bench.desk.rec->urls.isEmpty());
+        }
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        QVERIFY(!bench.w->WorkRunning());
     }
 
     // After each download the radio is identified again as that download

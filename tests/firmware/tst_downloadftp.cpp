@@ -189,13 +189,15 @@ private slots:
     {
         Bench bench;
         bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), "local notes");   // stored after their firmware
         bench.w->Checklocalfiles();
         bench.server.put(QStringLiteral("zp4fw0108.hex"), ValidHex());
         bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes}");
         QVERIFY(bench.startServer());
         bench.w->FTPTimer_Action();
         QVERIFY(WaitForReady(bench));
-        QCOMPARE(bench.entries(), QStringList{"zp4fw0108.hex"});
+        QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"}));
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("local notes"));
         QVERIFY(bench.log().contains(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex.")));
     }
 

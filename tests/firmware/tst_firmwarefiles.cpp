@@ -1,9 +1,12 @@
 // The firmware folder's names and numbers without a window: which names are
 // firmware, revision numbers and their display form, the newest of a list,
-// and the folder path forms.
+// whose release notes the folder and the server hold, and the folder path
+// forms.
 #include "firmware/FirmwareFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace FirmwareFiles;
@@ -92,6 +95,76 @@ private slots:
         qsizetype index = 7;
         QVERIFY(GetNewestRevision(Prefix(), {"zp4fw.hex"}, index).isEmpty());
         QCOMPARE(index, qsizetype(7));
+    }
+
+    // The server's release notes are those of a folder revision when the
+    // server lists them and its newest firmware is that revision.
+    void serverNotesFor_data()
+    {
+        QTest::addColumn<QStringList>("listing");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("theirs");
+        QTest::newRow("same revision")
+            << QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"} << "0109" << true;
+        QTest::newRow("same number, other digits, lines as listed")
+            << QStringList{" zp4fw109.hex\r", "zp4fwnotes.rtf\r"} << "0109" << true;
+        QTest::newRow("server newer") << QStringList{"zp4fw0110.hex", "zp4fwnotes.rtf"} << "0109" << false;
+        QTest::newRow("server older") << QStringList{"zp4fw0108.hex", "zp4fwnotes.rtf"} << "0109" << false;
+        QTest::newRow("no notes listed") << QStringList{"zp4fw0109.hex"} << "0109" << false;
+        QTest::newRow("notes in another letter case") << QStringList{"zp4fw0109.hex", "ZP4FWNOTES.RTF"} << "0109" << false;
+        QTest::newRow("no firmware listed") << QStringList{"zp4fwnotes.rtf"} << "0109" << false;
+        QTest::newRow("a name never fetched is no newer firmware")
+            << QStringList{"zp4fw0110;x.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"} << "0109" << true;
+    }
+    void serverNotesFor()
+    {
+        QFETCH(QStringList, listing);
+        QFETCH(QString, revision);
+        QFETCH(bool, theirs);
+        QCOMPARE(ServerNotesFor(listing, Prefix(), QStringLiteral(".hex"), revision), theirs);
+    }
+
+    // Whether the folder's newest firmware came without its release notes:
+    // no notes, or notes older than it. Each entry is a name and its age in
+    // minutes; a name ending in "/" is a folder.
+    void revisionWithoutNotes_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("revision");   // "" = the notes are its own
+        QTest::newRow("notes stored after their firmware") << QStringList{"zp4fw0108.hex=30", "zp4fwnotes.rtf=29"} << "";
+        QTest::newRow("stored at the same time") << QStringList{"zp4fw0108.hex=30", "zp4fwnotes.rtf=30"} << "";
+        QTest::newRow("newer firmware after the notes")
+            << QStringList{"zp4fw0108.hex=30", "zp4fwnotes.rtf=29", "zp4fw0109.hex=10"} << "0109";
+        QTest::newRow("no notes") << QStringList{"zp4fw0109.hex=10"} << "0109";
+        QTest::newRow("a folder of the notes' name") << QStringList{"zp4fw0109.hex=10", "zp4fwnotes.rtf/=5"} << "0109";
+        QTest::newRow("an older firmware stored later does not count")
+            << QStringList{"zp4fw0109.hex=30", "zp4fwnotes.rtf=20", "zp4fw0108.hex=10"} << "";
+        QTest::newRow("letter case of the firmware name")
+            << QStringList{"ZP4FW0110.HEX=10", "zp4fwnotes.rtf=20"} << "0110";
+        QTest::newRow("notes only") << QStringList{"zp4fwnotes.rtf=10"} << "";
+        QTest::newRow("empty folder") << QStringList{} << "";
+    }
+    void revisionWithoutNotes()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, revision);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString &entry : entries) {
+            const QString name = entry.section(QLatin1Char('='), 0, 0);
+            const QDateTime when = now.addSecs(-60 * entry.section(QLatin1Char('='), 1).toInt());
+            if (name.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir(folder.path()).mkdir(name.chopped(1)));
+                continue;
+            }
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("x") == 1 && file.flush());
+            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(RevisionWithoutNotes(folder.path()), revision);
+        QCOMPARE(RevisionWithoutNotes(folder.path() + QLatin1Char('/')), revision);
     }
 
     // A typed folder becomes an absolute, cleaned path with its closing "/".
