@@ -10,7 +10,6 @@
 #include "connection/PortSelection.h"
 #include "firmware/Download.h"
 #include "dialogs/MyMsgBoxWin.h"
-#include "dialogs/ProgressWin.h"
 #include "editors/Morse.h"
 #include "link/DataIO.h"
 #include "macros/CommandMacroWin.h"
@@ -64,7 +63,9 @@ QTimer *MakeTimer(Window1Class *window, const char *name)
 Window1Class::Window1Class(QWidget *parent) : QMainWindow(parent)
 {
     g_window = this;
-    Events::setCloseWaiting(false);
+    m_radioUse = new RadioUse(this);
+    connect(m_radioUse, &RadioUse::closeAsked, this, &Window1Class::closeAsked);
+    connect(m_radioUse, &RadioUse::closeRetry, this, [this] { close(); });
 
     // Layout: the shared menu bar and the window settings, then the controls.
     setMenuBar(MenuBar1());
@@ -358,49 +359,6 @@ void SetText(QLineEdit *field, const QString &text, const std::function<void()> 
 
 } // namespace
 
-Window1Class::OperationScope::OperationScope(Window1Class *window, const QObject *owner)
-    : m_window(window), m_owner(owner)
-{
-    if (m_window)
-        m_window->m_operations.append(m_owner);
-}
-
-Window1Class::OperationScope::~OperationScope()
-{
-    if (m_window)
-        m_window->m_operations.removeOne(m_owner);
-}
-
-Window1Class::RadioHold::RadioHold(Window1Class *window, const QObject *holder) : m_window(window), m_holder(holder)
-{
-    if (m_window)
-        m_window->m_holds.append(m_holder);
-}
-
-Window1Class::RadioHold::~RadioHold()
-{
-    if (m_window)
-        m_window->m_holds.removeOne(m_holder);
-}
-
-bool Window1Class::ExchangeRunning() const { return DataIO1 && DataIO1->exchangeInProgress(); }
-
-namespace {
-// Whether owners holds anyone but asker (null asker: anyone at all).
-bool AnyoneBut(const QList<const QObject *> &owners, const QObject *asker)
-{
-    return std::any_of(owners.begin(), owners.end(), [asker](const QObject *owner) { return !asker || owner != asker; });
-}
-} // namespace
-
-bool Window1Class::RadioActionRunning(const QObject *asker) const { return AnyoneBut(m_operations, asker); }
-
-bool Window1Class::RadioHeld(const QObject *asker) const { return AnyoneBut(m_holds, asker); }
-
-bool Window1Class::WorkRunning(const QObject *asker) const { return ExchangeRunning() || RadioActionRunning(asker); }
-
-bool Window1Class::RadioInUse(const QObject *asker) const { return WorkRunning(asker) || RadioHeld(asker); }
-
 bool Window1Class::RefusedWhileRadioInUse(const QObject *asker) const
 {
     if (!RadioInUse(asker))
@@ -411,7 +369,7 @@ bool Window1Class::RefusedWhileRadioInUse(const QObject *asker) const
 
 bool Window1Class::BoxRefusedWhileWorkRuns() const
 {
-    if (!WorkRunning())
+    if (!m_radioUse || !m_radioUse->BoxesHeldBack())
         return false;
     Modal::beep();
     return true;
@@ -423,7 +381,7 @@ void Window1Class::Event_Open()
     QApplication::setQuitOnLastWindowClosed(true);
     mStartup = true;
     m_closeAskedInStartup = false;
-    std::optional<OperationScope> startup(std::in_place, this);
+    std::optional<RadioActionScope> startup(std::in_place, this, RadioAction::StartUp);
     setWindowTitle(QStringLiteral("Halvex ZP4 Utility Revision ") + AppShortVersion());
 
     // Without the licence text the program does not start. The window goes
@@ -677,37 +635,18 @@ void Window1Class::changeEvent(QEvent *event)
 void Window1Class::closeEvent(QCloseEvent *event)
 {
     // Code further up the stack still uses the window and the link: the
-    // close happens once that work has ended. An exchange alone ends within
-    // its wait; a radio action is asked to stop what it can.
-    if (!m_closed && WorkRunning()) {
+    // close happens once that work has ended.
+    if (!m_closed && m_radioUse && m_radioUse->CloseMustWait(mStartup)) {
         event->ignore();
         if (mStartup)
             m_closeAskedInStartup = true;
-        if (!Events::closeWaiting()) {
-            Events::setCloseWaiting(true);
-            if (!mStartup)
-                SayCloseWaits();
-            emit closeAsked();
-        }
-        if (!m_closeRetry) {
-            m_closeRetry = new QTimer(this);
-            m_closeRetry->setInterval(50);
-            connect(m_closeRetry, &QTimer::timeout, this, [this] {
-                if (WorkRunning())
-                    return;
-                m_closeRetry->stop();
-                close();
-            });
-        }
-        m_closeRetry->start();
         return;
     }
     event->accept();
     if (m_closed)
         return;
-    Events::setCloseWaiting(false);
-    if (m_closeRetry)
-        m_closeRetry->stop();
+    if (m_radioUse)
+        m_radioUse->CloseGoesAhead();
     m_closed = true;
     // The controls' close handlers put their settings into the store before
     // the window's close sequence writes it.
@@ -728,18 +667,6 @@ void Window1Class::closeEvent(QCloseEvent *event)
     DataIO1->XmitWait();
     DataIO1->Close();
     Modal::quit(m_exitCode);
-}
-
-void Window1Class::SayCloseWaits()
-{
-    // Said once, in the activity log and where the owner is looking: the
-    // progress window's log while it shows, a box in front otherwise.
-    const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
-    Globals::SetStatusText(line, false);
-    if (ProgressWinClass *progress = ProgressWinClass::openWindow(); progress && progress->isVisible())
-        progress->SetActivityLog(line);
-    else
-        MyMsgBox(line);
 }
 
 void Window1Class::QuitProgram(int code)

@@ -10,6 +10,7 @@
 // Handlers of the other areas are members too; each area declares them in its
 // own section below and defines them in its own folder.
 #include "app/MenuCommands.h"
+#include "app/RadioUse.h"
 #include "link/Globals.h"
 #include "ui_Window1.h"
 
@@ -114,66 +115,27 @@ public:
     void licenseTimer_Action();
 
     // ---- the radio in use ----
-    // Three kinds of "in use", each with its own name:
-    // - an exchange has the link: a command is out and its reply awaited
-    //   (ExchangeRunning);
-    // - a radio action is on the stack: a piece of work that waits on the
-    //   radio or the firmware folder (start-up, a radio check, a load, a
-    //   save, a read, a download), marked by an OperationScope
-    //   (RadioActionRunning);
-    // - a window holds the radio in a mode of its own while it is open, idle
-    //   or not (the CW memory editor), marked by a RadioHold (RadioHeld).
-    // Controls that touch the link, the port or the firmware folder refuse
-    // on any of them (RadioInUse). A box, dialog or menu is held back only
-    // while work runs (WorkRunning): a hold alone holds nothing up. A close
-    // waits only for work on the stack, and asks it to stop what it can
-    // (Events::closeWaiting()).
-
-    // A piece of work that waits on the radio (start-up, radio checks, ...).
-    // While one runs, closing the window or quitting waits until it has ended.
-    // owner: the window whose own controls may still act meanwhile (the banner
-    // editor, opened modally under its opener's scope); null for everyone.
-    class OperationScope {
-    public:
-        explicit OperationScope(Window1Class *window, const QObject *owner = nullptr);
-        ~OperationScope();
-        OperationScope(const OperationScope &) = delete;
-        OperationScope &operator=(const OperationScope &) = delete;
-    private:
-        QPointer<Window1Class> m_window;
-        const QObject *m_owner;
-    };
-    // A window that keeps the radio in a mode of its own while it is open
-    // (the CW memory editor): every other radio control is refused until it
-    // lets go. Closing the main window does not wait for a hold: it closes
-    // the holding window first, which lets go.
-    class RadioHold {
-    public:
-        RadioHold(Window1Class *window, const QObject *holder);
-        ~RadioHold();
-        RadioHold(const RadioHold &) = delete;
-        RadioHold &operator=(const RadioHold &) = delete;
-    private:
-        QPointer<Window1Class> m_window;
-        const QObject *m_holder;
-    };
-    // An exchange has the link right now.
-    bool ExchangeRunning() const;
-    // A radio action is on the stack; asker's own scopes do not count.
-    bool RadioActionRunning(const QObject *asker = nullptr) const;
-    // A window other than asker holds the radio.
-    bool RadioHeld(const QObject *asker = nullptr) const;
-    // Work runs: an exchange or a radio action (asker's own aside). Boxes,
-    // dialogs and menus are held back only then, and a close waits for it.
-    bool WorkRunning(const QObject *asker = nullptr) const;
-    // Any of the three: the test of every control that would touch the radio
-    // link, the port or the firmware folder.
-    bool RadioInUse(const QObject *asker = nullptr) const;
+    // The bookkeeping of the work that talks to the radio, and the close's
+    // wait for it (RadioUse.h says what each test means). The tests are the
+    // bookkeeping's own, under the names the handlers use.
+    // (Null only while the window is being destroyed: then nothing is in use.)
+    RadioUse *radioUse() const { return m_radioUse.data(); }
+    bool ExchangeRunning() const { return m_radioUse && m_radioUse->ExchangeRunning(); }
+    bool RadioActionRunning(const QObject *asker = nullptr) const
+    {
+        return m_radioUse && m_radioUse->RadioActionRunning(asker);
+    }
+    bool RadioHeld(const QObject *asker = nullptr) const { return m_radioUse && m_radioUse->RadioHeld(asker); }
+    bool WorkRunning(const QObject *asker = nullptr) const { return m_radioUse && m_radioUse->WorkRunning(asker); }
+    // The test of every control that would touch the radio link, the port or
+    // the firmware folder: work runs, a window holds the radio, or a close
+    // waits (RadioUse::InUse).
+    bool RadioInUse(const QObject *asker = nullptr) const { return m_radioUse && m_radioUse->InUse(asker); }
     // RadioInUse: beeps and returns true, and the handler returns without
     // doing anything.
     bool RefusedWhileRadioInUse(const QObject *asker = nullptr) const;
-    // WorkRunning: beeps and returns true; for a command that would open a
-    // box or dialog that waits for the owner.
+    // Work runs or a close waits: beeps and returns true; for a command that
+    // would open a box or dialog that waits for the owner.
     bool BoxRefusedWhileWorkRuns() const;
     // A close or quit asked for while work runs waits for it to end
     // (Events::closeWaiting() says so meanwhile): the work stops at its next
@@ -262,6 +224,10 @@ public:
     void CommandMacroButton_Action(int index);
     // Echoes macro index's command in the terminal and sends it as stored.
     void ProcessCommandMacro(int index);
+    // A typed command or a macro while the radio is in use (RadioInUse):
+    // beeps, says what holds the radio on the status line and in the
+    // terminal, and returns true; the command is not sent.
+    bool TesterCommandRefused();
     void StaticText19_Open();
     bool TesterTermField_MouseDown(QMouseEvent *event);
     bool TesterTermField_KeyDown(QKeyEvent *key);
@@ -374,8 +340,6 @@ protected:
 
 private:
     void ConnectControls();
-    // Why the window stays after a close: said once per close.
-    void SayCloseWaits();
     QAction *MenuItem(const char *name);
     QMenu *MenuNamed(const char *name);
     bool ToggleMenuCheck(QAction *item, bool &flag);
@@ -387,10 +351,8 @@ private:
     bool m_closed = false;
     int m_exitCode = 0;
     // Start-up and shutdown.
-    QList<const QObject *> m_operations;   // owners of the running OperationScopes
-    QList<const QObject *> m_holds;        // windows holding the radio
+    QPointer<RadioUse> m_radioUse;
     bool m_closeAskedInStartup = false;
-    QTimer *m_closeRetry = nullptr;
     // Port, server and radio status.
     bool m_radioCheckRunning = false;   // a radio check is on the stack
     QString m_linkName;                 // port or server opened last

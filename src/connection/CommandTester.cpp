@@ -66,6 +66,13 @@ void NotSent(QTextEdit *terminal, const QString &text, bool networked)
     Append(terminal, QStringLiteral("\n") + NotSentText(text, networked), kNotSentColour);
 }
 
+QString RefusalText(const QString &holder) { return QStringLiteral("Command not sent: ") + holder; }
+
+void Refused(QTextEdit *terminal, const QString &holder)
+{
+    Append(terminal, QStringLiteral("\n") + RefusalText(holder), kNotSentColour);
+}
+
 void ScrollToEnd(QTextEdit *terminal)
 {
     if (!terminal)
@@ -117,13 +124,9 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
     const QString keyText = CommandTester::SendKey(key);
     if (keyText.isEmpty())
         return false;
-    if (RefusedWhileRadioInUse()) {
-        // A command in the middle of a radio action would spoil its replies,
-        // and one sent under the CW memory editor would change the mode it
-        // keeps the radio in: the line stays in the field to be sent again.
-        Globals::SetStatusText(CommandTester::RefusalMessage(WorkRunning()));
+    // The line stays in the field to be sent again.
+    if (TesterCommandRefused())
         return true;
-    }
     const QString line = TesterField->text() + keyText;
     if (DataIO1->Write(CommandTester::CommandBytes(line))) {
         CommandTester::Echo(TesterTermField, line);
@@ -134,6 +137,20 @@ bool Window1Class::TesterField_KeyDown(QKeyEvent *key)
     }
     CommandTester::ScrollToEnd(TesterTermField);
     TesterField->setText(QString());
+    return true;
+}
+
+bool Window1Class::TesterCommandRefused()
+{
+    // A command in the middle of a radio action would spoil its replies, one
+    // sent under the CW memory editor would change the mode it keeps the
+    // radio in, and one sent while the program closes would be new work.
+    if (!RefusedWhileRadioInUse())
+        return false;
+    const QString holder = radioUse()->Holder();
+    Globals::SetStatusText(CommandTester::RefusalText(holder));
+    CommandTester::Refused(TesterTermField, holder);
+    CommandTester::ScrollToEnd(TesterTermField);
     return true;
 }
 

@@ -17,19 +17,16 @@ namespace CommandTester {
 inline const QColor kEchoColour = QColor(0, 136, 0);
 // Colour of what the radio sends.
 inline const QColor kReceivedColour = QColor(0, 0, 0);
-// Colour of the note that a command was not sent.
+// Colour of the note that a command was not sent or was refused.
 inline const QColor kNotSentColour = QColor(192, 0, 0);
 
-// Status line when a command is refused because an exchange with the radio is
-// running (its reply must not be disturbed).
-inline const QString kBusyMessage = QStringLiteral("Command not sent: the ZP4 is busy with another command");
-// Status line when a command is refused because the CW memory editor holds
-// the radio while it is open (no exchange runs).
-inline const QString kEditorOpenMessage = QStringLiteral("Command not sent: the CW memory editor is open");
-
-// The status line of a refused command: busy while work runs, else the
-// editor that holds the radio.
-inline const QString &RefusalMessage(bool workRunning) { return workRunning ? kBusyMessage : kEditorOpenMessage; }
+// The note of a command refused because something holds the radio, in the
+// terminal and on the status line: "Command not sent: " + what holds it
+// ("the CW memory editor is open", "a firmware download is running", ...).
+QString RefusalText(const QString &holder);
+// A line end, then that note in the not-sent colour, at the end of the
+// terminal.
+void Refused(QTextEdit *terminal, const QString &holder);
 
 // Most characters the terminal keeps (tests lower it); when it would hold
 // more, the oldest text goes so that a quarter of the room is free again.

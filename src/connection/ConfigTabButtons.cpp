@@ -55,7 +55,7 @@ void Window1Class::SaveConfigButton_Action()
 {
     if (RefusedWhileRadioInUse())
         return;
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::ConfigurationSave);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
     // The save reports its outcome itself.
@@ -66,7 +66,7 @@ void Window1Class::RestoreConfigButton_Action()
 {
     if (RefusedWhileRadioInUse())
         return;
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::ConfigurationRestore);
     const PanelDisabled lock(TabPanel1);
     DataIO1->Flush();
     (void)(g_tools.restore ? g_tools.restore() : SaveRestoreZP4Config::Restore());
@@ -77,7 +77,7 @@ void Window1Class::EditBannerButton_Action()
     if (RefusedWhileRadioInUse())
         return;
     // The editor's own controls still act under this action.
-    const OperationScope operation(this, BannerWindow());
+    const RadioActionScope operation(this, RadioAction::BannerEditor, BannerWindow());
     const PanelDisabled lock(TabPanel1);
     BannerWindow()->ShowModal();
 }

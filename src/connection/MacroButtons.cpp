@@ -13,12 +13,8 @@ void Window1Class::ProcessCommandMacro(int index)
 {
     if (index < 0 || index >= mCommandMacroCommandText.size())
         return;
-    if (RefusedWhileRadioInUse()) {
-        // Sent now, the macro would land in the middle of a radio action, or
-        // under the CW memory editor's hold.
-        Globals::SetStatusText(CommandTester::RefusalMessage(WorkRunning()));
+    if (TesterCommandRefused())
         return;
-    }
     // The command goes out exactly as stored: nothing added, nothing trimmed.
     const QString command = mCommandMacroCommandText.at(index);
     if (DataIO1->Write(command.toUtf8()))

@@ -133,7 +133,7 @@ void Window1Class::TestCommunicationsButton_Action()
     if (RefusedWhileRadioInUse())
         return;
     CheckScope check(m_radioCheckRunning);
-    OperationScope operation(this);
+    RadioActionScope operation(this, RadioAction::TestCommunications);
 
     if (Globals::m_Networked) {
         if (NetworkSocket->state() == QAbstractSocket::ConnectedState)
@@ -189,7 +189,7 @@ bool Window1Class::CheckZP4Revisions()
         return false;
     }
     CheckScope check(m_radioCheckRunning);
-    OperationScope operation(this);
+    RadioActionScope operation(this, RadioAction::RadioCheck);
 
     const bool refreshed = RadioState::Refresh(10);
     Normalise(refreshed);

@@ -147,7 +147,7 @@ CWMemoryEditClass::CWMemoryEditClass()
     m_CWmemField = QStringList(7, QString());
     BuildForm();
     g_editor = this;
-    m_hold = std::make_unique<Window1Class::RadioHold>(Window1Class::instance(), this);
+    m_hold = std::make_unique<RadioHold>(Window1Class::instance(), RadioHolder::CWMemoryEditor, this);
     // A close or quit of the main window that waits for the read or save
     // closes this window as its close box does: a read stops after the
     // exchange in progress, a save after the memory it is writing. Idle, the
@@ -306,7 +306,7 @@ void CWMemoryEditClass::StartTimer_Action()
     QPointer<CWMemoryEditClass> self(this);
     m_transferRunning = true;
     {
-        const Window1Class::OperationScope operation(main, this);
+        const RadioActionScope operation(main, RadioAction::CWMemoryRead, this);
         StartRequest();
     }
     m_transferRunning = false;
@@ -454,6 +454,8 @@ QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
     if (result == SaveResult::NoReply)
         text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
                    .arg(failedAddressText());
+    else if (m_closePending && Events::closeWaiting())
+        text = QStringLiteral("The ZP4 Utility is closing, so the save stopped.");
     else if (m_closePending)
         text = QStringLiteral("The window was closed during the save, so the save stopped.");
     else if (m_failedAddress >= 0)
@@ -495,7 +497,7 @@ void CWMemoryEditClass::saveAction()
         main->DisplayStatus->setText(QStringLiteral("Writing CW Memories..."));
     // The save counts as running until the owner has read what it says: a
     // quit or a close of the main window asked meanwhile waits for its box.
-    const Window1Class::OperationScope operation(main, this);
+    const RadioActionScope operation(main, RadioAction::CWMemorySave, this);
     const SaveResult result = writeMemories();
     m_transferRunning = false;
     m_fWriting = false;

@@ -158,7 +158,7 @@ private:
     std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
     // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
     // to the closing "xqh;": no other radio action meanwhile.
-    std::unique_ptr<Window1Class::RadioHold> m_hold;
+    std::unique_ptr<RadioHold> m_hold;
     bool m_transferRunning = false;
     bool m_closePending = false;
     bool m_closed = false;

@@ -14,11 +14,11 @@
 // that other actions refuse and nobody reads the replies meant for it.
 class CWMemoryRequestsLink {
 public:
-    CWMemoryRequestsLink() : m_operation(Window1Class::instance()), m_exchange(DataIO::endpoint()) {}
+    CWMemoryRequestsLink() : m_operation(Window1Class::instance(), RadioAction::CWMemoryRead), m_exchange(DataIO::endpoint()) {}
     bool held() const { return m_exchange.held(); }
 
 private:
-    Window1Class::OperationScope m_operation;
+    RadioActionScope m_operation;
     DataIO::Exchange m_exchange;
 };
 

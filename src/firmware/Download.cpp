@@ -304,7 +304,7 @@ void Window1Class::DoDownload()
     // A radio action from here to the end of the radio check; the folder is
     // taken once. A close or quit ends a transfer under way and the download
     // with it; a radio check already under way is waited for.
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::FirmwareDownload);
     const QString folder = Globals::m_FolderPath;
 
     const QString server = Download::ServerAddress(Download::m_FTPServer);

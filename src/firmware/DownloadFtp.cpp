@@ -283,7 +283,7 @@ void Window1Class::DoMacDownload()
     // the download with it; a radio check already under way is waited for.
     if (RefusedWhileRadioInUse())
         return;
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::FirmwareDownload);
     struct TakenFolder {
         explicit TakenFolder(const QString &folder) { g_folder = folder; }
         ~TakenFolder() { g_folder.clear(); }

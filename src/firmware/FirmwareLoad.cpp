@@ -107,7 +107,7 @@ void Window1Class::SendAllTimer_Action()
         SendZP4Button->setEnabled(true);
         return;
     }
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::FirmwareLoad);
     const QDateTime start = Clock::currentDateTime();
 
     if (Globals::FirmwareStatusIs("Main") && !CheckZP4Revisions())
@@ -133,7 +133,7 @@ void Window1Class::SendNewTimer_Action()
 {
     if (RefusedWhileRadioInUse())
         return;
-    const OperationScope operation(this);
+    const RadioActionScope operation(this, RadioAction::FirmwareLoad);
     const QDateTime start = Clock::currentDateTime();
 
     bool askSpeed = false;

@@ -10,7 +10,7 @@ namespace RadioCheck {
 
 Found AfterDownload(Window1Class *w, const Way &way)
 {
-    const Window1Class::OperationScope operation(w);
+    const RadioActionScope operation(w, RadioAction::RadioCheck);
 
     // A close or quit asked meanwhile starts no further attempt.
     const bool ok = RadioState::Refresh(way.retries);
@@ -36,7 +36,7 @@ Found AfterDownload(Window1Class *w, const Way &way)
 
 Found AfterLoad(Window1Class *w)
 {
-    const Window1Class::OperationScope operation(w);
+    const RadioActionScope operation(w, RadioAction::RadioCheck);
     const bool ok = w->CheckZP4Revisions();
     w->CheckNewRevisionsQuietly();
     if (Globals::FirmwareStatusIs("Main") && !Globals::m_isZP4)

@@ -462,7 +462,7 @@ void CommandMacroWin1Class::SaveMacros()
 void CommandMacroWin1Class::StartRequest(bool fWrite)
 {
     QPointer<CommandMacroWin1Class> self(this);
-    const Window1Class::OperationScope operation(Window1());
+    const RadioActionScope operation(Window1(), fWrite ? RadioAction::MacroWrite : RadioAction::MacroRead);
     m_busy = true;
     m_failed.clear();
     m_writeProblems = {};
@@ -761,7 +761,7 @@ bool CommandMacroWin1Class::ReadTextByte()
 {
     if (!MayStartRadioAction())
         return false;
-    const Window1Class::OperationScope operation(Window1());
+    const RadioActionScope operation(Window1(), RadioAction::MacroRead);
     m_busy = true;
     m_failed.clear();
     m_pCurrentState = 6;
@@ -804,7 +804,7 @@ bool CommandMacroWin1Class::WriteTextByte()
 {
     if (!MayStartRadioAction())
         return false;
-    const Window1Class::OperationScope operation(Window1());
+    const RadioActionScope operation(Window1(), RadioAction::MacroWrite);
     m_busy = true;
     m_failed.clear();
     m_pCurrentState = 9;

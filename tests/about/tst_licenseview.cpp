@@ -124,7 +124,7 @@ private slots:
         TestHooks::Recorder &rec = installHooks();
         Window1Class *main = Window1();
         {
-            const Window1Class::OperationScope action(main);
+            const RadioActionScope action(main, RadioAction::FirmwareLoad);
             QCOMPARE(LicenseView(), nullptr);
             QVERIFY(rec.boxes.isEmpty());
             QCOMPARE(rec.beeps, 1);

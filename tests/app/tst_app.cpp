@@ -19,14 +19,11 @@
 class TestApp : public QObject {
     Q_OBJECT
 
-    // The timer that tries a waiting close again (the main window's only
-    // running 50 ms timer).
+    // The timer that tries a waiting close again, while it runs.
     static QTimer *CloseRetry(Window1Class *w)
     {
-        for (QTimer *timer : w->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-            if (timer->isActive() && timer->interval() == 50)
-                return timer;
-        return nullptr;
+        QTimer *timer = w->findChild<QTimer *>(QStringLiteral("CloseRetry"));
+        return timer && timer->isActive() ? timer : nullptr;
     }
 
 private slots:
@@ -196,16 +193,17 @@ private slots:
         const QSignalSpy asked(w, &Window1Class::closeAsked);
         const QString line = QStringLiteral("The ZP4 Utility will close when the running radio action has ended.");
         {
-            const Window1Class::OperationScope action(w);
+            const RadioActionScope action(w, RadioAction::ConfigurationRestore);
             if (progressShown)
                 ProgressWin()->show();
             Window1Class::QuitProgram(0);
+            MyMsgBoxWinClass *notice = w->radioUse()->CloseNotice();
             if (progressShown) {
                 QVERIFY(ProgressWin()->ActivityLog->toPlainText().contains(line));
-                QVERIFY(!MyMsgBoxWin()->isVisible());
+                QVERIFY(!notice || !notice->isVisible());
             } else {
-                QVERIFY(MyMsgBoxWin()->isVisible());
-                QCOMPARE(MyMsgBoxWin()->MyMsgBoxText->text(), line);
+                QVERIFY(notice && notice->isVisible());
+                QCOMPARE(notice->MyMsgBoxText->text(), line);
             }
             // The close is tried again every 50 ms: after several tries
             // while the action runs, the window is still there.

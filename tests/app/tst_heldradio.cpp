@@ -4,19 +4,25 @@
 // held back only while work runs (a firmware load, a configuration save),
 // whose transfer they would stop until they were closed.
 #include "editors/EditorTestSupport.h"
+#include "support/WhenHolds.h"
 
 #include "about/AboutWindow.h"
 #include "about/UniHelpEngine.h"
 #include "app/App.h"
+#include "firmware/Download.h"
+#include "link/DataIO.h"
 #include "dialogs/MessageChoice.h"
 #include "editors/CWMemoryEdit.h"
 #include "macros/CommandMacroWin.h"
 #include "platform/HelpViewer.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <optional>
 
@@ -25,7 +31,15 @@ using EditorTest::Bench;
 namespace {
 
 // What holds the radio while a command is tried.
-enum class Radio { HeldByTheCWEditor, LoadOrSaveRunning };
+enum class Radio {
+    HeldByTheCWEditor,
+    LoadOrSaveRunning,
+    CWEditorWriting,
+    DownloadRunning,
+    TestCommunicationsRunning,
+    CloseWaiting,
+    ExchangeRunning,
+};
 
 const QString kNotesMissing = QStringLiteral("ERROR: File not found! (zp4fwnotes.rtf)");
 
@@ -39,7 +53,7 @@ class TestHeldRadio : public QObject {
     Bench bench;
     QTemporaryDir folder;   // a firmware folder without release notes
     QPointer<CWMemoryEditClass> editor;
-    std::optional<Window1Class::OperationScope> work;
+    std::optional<RadioActionScope> work;
 
     // The editor opened by its button, its read of the radio done: open
     // and idle.
@@ -67,7 +81,7 @@ class TestHeldRadio : public QObject {
         } else {
             // What a firmware load and a configuration save hold while their
             // transfer runs.
-            work.emplace(bench.w);
+            work.emplace(bench.w, RadioAction::FirmwareLoad);
         }
         bench.radio().clearLog();
         bench.rec->beeps = 0;
@@ -208,19 +222,33 @@ private slots:
     }
 
     // A command typed into the tester or sent by a macro button is refused
-    // under the CW editor's hold and while work runs, and the status line
-    // says which.
+    // while anything holds the radio, and says why where it was pressed (the
+    // terminal) and on the status line, naming what holds the radio. Each
+    // row holds it as the program does: the editor or action really running
+    // where that is cheap, else its mark.
     void refusedCommandSaysWhy_data()
     {
         QTest::addColumn<Radio>("radio");
         QTest::addColumn<bool>("macroButton");
         QTest::addColumn<QString>("said");
-        const QString open = QStringLiteral("Command not sent: the CW memory editor is open");
-        const QString busy = QStringLiteral("Command not sent: the ZP4 is busy with another command");
-        QTest::newRow("typed, CW editor open") << Radio::HeldByTheCWEditor << false << open;
-        QTest::newRow("macro button, CW editor open") << Radio::HeldByTheCWEditor << true << open;
-        QTest::newRow("typed, work running") << Radio::LoadOrSaveRunning << false << busy;
-        QTest::newRow("macro button, work running") << Radio::LoadOrSaveRunning << true << busy;
+        const struct {
+            const char *name;
+            Radio radio;
+            const char *holder;
+        } rows[] = {
+            {"CW editor open", Radio::HeldByTheCWEditor, "the CW memory editor is open"},
+            {"CW editor writing", Radio::CWEditorWriting, "the CW memory editor is writing to the radio"},
+            {"firmware download", Radio::DownloadRunning, "a firmware download is running"},
+            {"Test Communications", Radio::TestCommunicationsRunning, "Test Communications is running"},
+            {"firmware load", Radio::LoadOrSaveRunning, "a firmware load is running"},
+            {"close waiting", Radio::CloseWaiting, "the ZP4 Utility is closing"},
+            {"exchange alone", Radio::ExchangeRunning, "the ZP4 is busy with another command"},
+        };
+        for (const auto &row : rows) {
+            const QString said = QStringLiteral("Command not sent: ") + QLatin1String(row.holder);
+            QTest::addRow("typed, %s", row.name) << row.radio << false << said;
+            QTest::addRow("macro button, %s", row.name) << row.radio << true << said;
+        }
     }
     void refusedCommandSaysWhy()
     {
@@ -229,22 +257,98 @@ private slots:
         QFETCH(QString, said);
         Window1Class *w = bench.w;
         w->mCommandMacroCommandText = QStringList(16, QString());
-        w->mCommandMacroCommandText[0] = QStringLiteral("FA;");
-        QVERIFY(Hold(radio));
+        w->mCommandMacroCommandText[0] = QStringLiteral("ZZ2;");
+        w->TesterTermField->clear();
         w->StatusField->clear();
-        if (macroButton) {
-            w->CommandMacroButton[0]->setEnabled(true);
-            w->CommandMacroButton[0]->click();
-        } else {
-            w->TesterField->setText(QStringLiteral("FA"));
-            QTest::keyClick(w->TesterField, Qt::Key_Return);
-            QCOMPARE(w->TesterField->text(), QStringLiteral("FA"));   // kept, to be sent again
+        bench.radio().clearLog();
+
+        bool pressed = false;
+        int beepsOfThePress = -1;
+        const auto press = [&] {
+            const int before = bench.rec->beeps;
+            if (macroButton) {
+                w->CommandMacroButton[0]->setEnabled(true);
+                w->CommandMacroButton[0]->click();
+            } else {
+                w->TesterField->setText(QStringLiteral("ZZ1"));
+                QTest::keyClick(w->TesterField, Qt::Key_Return);
+                QCOMPARE(w->TesterField->text(), QStringLiteral("ZZ1"));   // kept, to be sent again
+            }
+            beepsOfThePress = bench.rec->beeps - before;
+            pressed = true;
+        };
+        // Pressed once the radio action has begun, from inside its waits.
+        WhenHolds during([w] { return w->RadioActionRunning(); }, press);
+
+        QTemporaryDir curlFolder;
+        switch (radio) {
+        case Radio::HeldByTheCWEditor:
+        case Radio::LoadOrSaveRunning:
+            during.stop();
+            QVERIFY(Hold(radio));
+            press();
+            break;
+        case Radio::CWEditorWriting: {
+            during.stop();
+            QVERIFY(OpenTheCWEditor());
+            editor->CWmemfield[0]->setText(QStringLiteral("VVV"));
+            bench.radio().setDelayFor("EW", 50);
+            during.watch([&] { return bench.radio().commands().size() >= 2; }, press);
+            editor->SaveButton->click();
+            break;
         }
-        QCOMPARE(bench.rec->beeps, 1);
+        case Radio::DownloadRunning: {
+            // A curl of the test's own that takes its time and then finds no
+            // server; nothing leaves the machine.
+            const QString curl = curlFolder.filePath(QStringLiteral("slow-curl"));
+            QFile script(curl);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nsleep 1\nexit 7\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            Download::m_CurlProgram = curl;
+            Download::m_FTPServer = QStringLiteral("ftp://127.0.0.1:9");
+            w->CopyNewFilesButton->setEnabled(true);
+            w->CopyNewFilesButton->click();
+            Download::m_CurlProgram = QStringLiteral("curl");
+            Download::m_FTPServer = Download::DefaultServer();
+            break;
+        }
+        case Radio::TestCommunicationsRunning:
+            bench.radio().setDelay(200);
+            w->TestCommunicationsButton->click();
+            bench.radio().setDelay(0);
+            break;
+        case Radio::CloseWaiting:
+            during.stop();
+            work.emplace(bench.w, RadioAction::FirmwareLoad);
+            Window1Class::QuitProgram(0);
+            QVERIFY(w->isVisible());
+            press();
+            work.reset();
+            QTRY_COMPARE(bench.rec->quits, QList<int>{0});
+            break;
+        case Radio::ExchangeRunning:
+            during.stop();
+            QVERIFY(w->DataIO1->beginExchange());
+            press();
+            w->DataIO1->endExchange();
+            break;
+        }
+        QVERIFY(pressed);
+        QCOMPARE(beepsOfThePress, 1);
+        // Said where it was pressed, in the terminal's not-sent colour, and
+        // on the status line.
+        const QString terminal = w->TesterTermField->toPlainText();
+        QCOMPARE(terminal, QStringLiteral("\n") + said);
+        QTextCursor cursor(w->TesterTermField->document());
+        cursor.setPosition(2);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(192, 0, 0));
         const QString log = w->StatusField->toPlainText();
-        QVERIFY2(log.contains(said), qPrintable(log));
+        QVERIFY2(log.contains(said + QLatin1Char('\n')), qPrintable(log));
         QCOMPARE(log.count(QStringLiteral("Command not sent")), 1);
-        QVERIFY(bench.radio().rawReceived().isEmpty());
+        // Nothing of it reached the radio.
+        QVERIFY2(!bench.radio().rawReceived().contains("ZZ"), bench.radio().rawReceived().constData());
     }
 };
 

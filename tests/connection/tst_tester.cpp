@@ -350,9 +350,12 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(link.radio->rawReceived(), QByteArray());
         QCOMPARE(recorder->beeps, 2);
-        QVERIFY(w->StatusField->toPlainText().endsWith(CommandTester::kBusyMessage + QLatin1Char('\n')));
-        // Nothing echoed, and the typed line is kept for another try.
-        QCOMPARE(terminal(), QString());
+        // Each refusal says why, on the status line and in the terminal;
+        // nothing is echoed, and the typed line is kept for another try.
+        const QString refused = QStringLiteral("Command not sent: the ZP4 is busy with another command");
+        QVERIFY(w->StatusField->toPlainText().endsWith(refused + QLatin1Char('\n')));
+        QCOMPARE(terminal(), QStringLiteral("\n") + refused + QStringLiteral("\n") + refused);
+        QCOMPARE(ColourAt(w->TesterTermField, 1), QColor(192, 0, 0));
         QCOMPARE(w->TesterField->text(), QStringLiteral("RV"));
 
         w->DataIO1->endExchange();

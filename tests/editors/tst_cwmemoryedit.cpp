@@ -819,7 +819,7 @@ private slots:
         QVERIFY(bench.start());
         QPointer<CWMemoryEditClass> editor;
         {
-            const Window1Class::OperationScope other(bench.w);
+            const RadioActionScope other(bench.w, RadioAction::ConfigurationSave);
             editor = CWMemoryEdit();
             editor->Show();
             QTest::qWait(600);
@@ -830,7 +830,7 @@ private slots:
         QCOMPARE(bench.radio().rawReceived(), kOpen);
         editor->CWmemfield[0]->setText(QStringLiteral("K"));
         {
-            const Window1Class::OperationScope other(bench.w);
+            const RadioActionScope other(bench.w, RadioAction::ConfigurationSave);
             editor->SaveButton->click();
             QCOMPARE(bench.rec->beeps, 2);
         }

@@ -170,7 +170,7 @@ private slots:
         QVERIFY(bench.start());
         QPointer<CWMemoryEditClass> editor;
         {
-            const Window1Class::OperationScope other(bench.w);
+            const RadioActionScope other(bench.w, RadioAction::ConfigurationSave);
             editor = CWMemoryEdit();
             editor->Show();
             QTRY_COMPARE(bench.rec->beeps, 1);   // it waits for the link

@@ -731,7 +731,7 @@ private slots:
         {
             // As when the button is pressed while a radio action waits: the
             // folder is not changed under it.
-            const Window1Class::OperationScope other(bench.w);
+            const RadioActionScope other(bench.w, RadioAction::RadioCheck);
             bench.w->CopyNewFilesButton->click();
         }
         QCOMPARE(bench.desk.rec->beeps, 1);

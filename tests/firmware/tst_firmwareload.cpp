@@ -121,7 +121,7 @@ void TestFirmwareLoad::refusedWhileAnotherActionRuns()
     rig.writeFirmware();
     rig.window->SendZP4Button->setEnabled(true);
     {
-        const Window1Class::OperationScope other(rig.window);
+        const RadioActionScope other(rig.window, RadioAction::ConfigurationSave);
         rig.window->SendZP4Button_Action();
         QCOMPARE(rig.rec->beeps, 1);
         QVERIFY(rig.window->SendZP4Button->isEnabled());

@@ -221,7 +221,7 @@ private slots:
         dialogs.install();
         w->Checklocalfiles();
         {
-            Window1Class::OperationScope busy(w);
+            RadioActionScope busy(w, RadioAction::ConfigurationSave);
             // "Check Version Now" is refused while the action runs.
             w->GetRevButton->click();
             QCOMPARE(desk.rec->beeps, 1);

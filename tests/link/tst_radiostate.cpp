@@ -172,7 +172,7 @@ private slots:
         link.radio.setMode(FakeRadio::Mode::Silent);
         WhenHolds close([&link] { return link.radio.commands().size() == 2; }, [w] { w->close(); });
         {
-            const Window1Class::OperationScope action(w);
+            const RadioActionScope action(w, RadioAction::RadioCheck);
             QVERIFY(!RadioState::Refresh(10));
             QVERIFY(close.done());
             QVERIFY(w->isVisible()); // the close waited for the refresh

@@ -224,9 +224,9 @@ private slots:
         if (edit)
             editor->MacroCommand[4]->setText(QStringLiteral("KY TEST;"));
         {
-            std::optional<Window1Class::OperationScope> action;
+            std::optional<RadioActionScope> action;
             if (radioAction)
-                action.emplace(w);
+                action.emplace(w, RadioAction::FirmwareLoad);
             if (escape)
                 QTest::keyClick(editor->MacroCommand[4], Qt::Key_Escape);
             else

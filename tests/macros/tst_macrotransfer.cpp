@@ -448,7 +448,7 @@ private slots:
     {
         CommandMacroWin1Class *editor = Open();
         {
-            const Window1Class::OperationScope other(w);
+            const RadioActionScope other(w, RadioAction::ConfigurationSave);
             editor->LoadMacrosButton->click();
             editor->StoreMacrosButton->click();
         }
