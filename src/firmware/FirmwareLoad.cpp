@@ -8,6 +8,10 @@
 // handler touches the link between the blocks. The controls that would
 // change the link or the firmware folder refuse while it runs
 // (RefusedWhileRadioInUse), and the loader keeps the file it started with.
+//
+// A close or quit asked meanwhile waits for the load, which runs to its end
+// and reports how it went; no load starts, and no radio check follows it,
+// once one waits (Events::stopAsked()).
 #include "app/App.h"
 #include "app/Window1.h"
 #include "dialogs/ProgressWin.h"
@@ -87,7 +91,10 @@ void Finish(Window1Class *window, const QDateTime &start)
     } else if (ProgressWinClass *open = ProgressWinClass::openWindow()) {
         open->close();
     }
-    window->CheckZP4Revisions();
+    // A close or quit waiting by now starts no further radio check: the
+    // load has said what the radio answered.
+    if (!Events::stopAsked())
+        window->CheckZP4Revisions();
 }
 
 } // namespace
@@ -111,6 +118,9 @@ void Window1Class::SendAllTimer_Action()
     const QDateTime start = Clock::currentDateTime();
 
     if (Globals::FirmwareStatusIs("Main") && !CheckZP4Revisions())
+        return;
+    // A close or quit asked by now starts no load.
+    if (Events::stopAsked())
         return;
 
     Checklocalfiles();
@@ -140,7 +150,7 @@ void Window1Class::SendNewTimer_Action()
     double savedSpeed = 0;
     if (Globals::FirmwareStatusIs("Main") && !isZP4()) {
         ShowNotZP4(false);
-    } else if (CheckZP4Revisions()) {
+    } else if (CheckZP4Revisions() && !Events::stopAsked()) {   // a close asked by now starts no load
         askSpeed = true;
         savedSpeed = Globals::m_dwBaudRate;
         Checklocalfiles();
@@ -153,7 +163,8 @@ void Window1Class::SendNewTimer_Action()
                 RadioState::SetBaudRate(9600);
                 if (RunLoader(this)) {
                     Checklocalfiles();
-                    RadioCheck::AfterLoad(this);
+                    if (!Events::stopAsked())   // as in Finish
+                        RadioCheck::AfterLoad(this);
                 } else {
                     Globals::SetStatusText(QStringLiteral("MCU firmware load failed"), false);
                     SendZP4Button->setEnabled(true);

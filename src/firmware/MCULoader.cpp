@@ -189,7 +189,7 @@ bool EnterDownloadMode()
     }
     Trace(QStringLiteral("Timer Elapsed 2000 ms"));
 
-    for (int attempt = 0; attempt < kIdentifyAttempts && !Events::quitting(); ++attempt) {
+    for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
         io->Write(QByteArrayLiteral("I;"));
         const qint64 start = Clock::ticks();
         const qsizetype before = tcResponse.size();
@@ -228,8 +228,7 @@ bool EnterDownloadMode()
     do {
         Events::sleepCurrentThread(kPollMs);
         tcResponse = QString::fromUtf8(io->Read(1));
-    } while (tcResponse.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0 && Clock::ticks() - start <= kEchoTicks
-             && !Events::quitting());
+    } while (tcResponse.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0 && Clock::ticks() - start <= kEchoTicks);
     Trace(QStringLiteral("Response ") + Quoted(tcResponse) + QLatin1Char(' ')
           + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
     if (tcResponse.isEmpty()) {
@@ -291,7 +290,7 @@ bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, 
     QString fillResponse;
     bool result = false;
     bool caughtUp = false;
-    while (m_dwCurrentBlockRetries < kTries && !Events::quitting()) {
+    while (m_dwCurrentBlockRetries < kTries) {
         // The block goes out first; the window catches up while its bytes
         // are on the line, so the boot loader never waits for a redraw.
         io->Write(text);
@@ -430,8 +429,7 @@ bool Load2(const QString &fileName)
     g_lastTraceFlushMs = Clock::msecs();
     g_timing.blockPhaseStartMs = Clock::msecs();
     for (const BootBlock::Block &block : plan.blocks) {
-        if (Events::quitting()
-            || !WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"), whileOnWire)) {
+        if (!WriteBlockToRadio(block.data(), BootBlock::Length, blockNumber, QStringLiteral("A"), whileOnWire)) {
             Status(QStringLiteral("MCU Block write failed at address: %1").arg(BootBlock::AddressOf(block)));
             failed = true;
             break;
@@ -489,10 +487,11 @@ bool Load2(const QString &fileName)
     Events::doEvents(kResetWaitMs);
 
     // Only what the radio reports after its restart counts: no revision read
-    // before the load may pass for the new one.
+    // before the load may pass for the new one. Every try runs, also once a
+    // close or quit waits: the answer says how the load went.
     Globals::m_dwMcuRevision = 0;
     Globals::m_strMcuRevision = QStringLiteral("--");
-    if (!RadioState::Refresh(kRefreshRetries)) {
+    if (!RadioState::Refresh(kRefreshRetries, Events::Stop::Never)) {
         Status(QStringLiteral("ZP4 is not responding"));
         Modal::beep();
         Box(QStringLiteral("MCU firmware load failed"));

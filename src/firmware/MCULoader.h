@@ -10,6 +10,11 @@
 // A module: routines and state, no instances. Everything runs on the event
 // thread inside the firmware-load action, which owns the radio link for the
 // whole load.
+//
+// A load runs to its end, its checks with every try: a close or quit asked
+// meanwhile waits for it (a load cut short would leave the radio waiting in
+// its boot loader), so nothing here asks Events::stopAsked(), and the boxes
+// say what the radio answered, as without a close.
 #include "firmware/IntelHex.h"
 #include "firmware/McuImage.h"
 

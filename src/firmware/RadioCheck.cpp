@@ -5,6 +5,7 @@
 #include "connection/RadioStatus.h"
 #include "link/Globals.h"
 #include "link/RadioState.h"
+#include "platform/Events.h"
 
 namespace RadioCheck {
 
@@ -12,15 +13,21 @@ Found AfterDownload(Window1Class *w, const Way &way)
 {
     const RadioActionScope operation(w, RadioAction::RadioCheck);
 
-    // A close or quit asked meanwhile starts no further attempt.
-    const bool ok = RadioState::Refresh(way.retries);
+    // A close or quit asked meanwhile ends the check after the exchange in
+    // progress: no further query, no further attempt.
+    const bool ok = RadioState::Refresh(way.retries, Events::Stop::AfterExchange);
     if (!ok && !Globals::FirmwareStatusIs("BootLoader"))
         Globals::m_FirmwareStatus = QStringLiteral("Unknown");
-    // The model is asked of a radio in its main firmware only.
-    if (Globals::FirmwareStatusIs("Main")
-        && !(way.model == Model::OptionModules ? w->isZP4() : Globals::m_isZP4)) {
-        w->ShowNotZP4();
-        return Found::OtherDevice;
+    // The model is asked of a radio in its main firmware only, and not once
+    // the check has stopped: it then claims no other model.
+    if (Globals::FirmwareStatusIs("Main")) {
+        const bool zp4 = way.model == Model::Identification ? Globals::m_isZP4
+                         : Events::stopAsked()              ? true
+                                                            : w->isZP4();
+        if (!zp4) {
+            w->ShowNotZP4();
+            return Found::OtherDevice;
+        }
     }
     if (way.report == Report::EveryStatus || !Globals::FirmwareStatusIs("Main"))
         Globals::SetStatusText(
@@ -30,7 +37,10 @@ Found AfterDownload(Window1Class *w, const Way &way)
         return Found::NoMainFirmware;
     }
     w->MCUinstalledText->setText(Globals::m_strMcuRevision);
-    w->CheckNewRevisions();
+    // Compared only with a revision the radio was asked for ("--" when the
+    // check stopped before it).
+    if (Globals::m_strMcuRevision != QLatin1String("--"))
+        w->CheckNewRevisions();
     return Found::MainFirmware;
 }
 

@@ -12,7 +12,10 @@
 //     identification alone decides the model, a line for every status (in
 //     main firmware the revision and the link).
 // Both then run the new-firmware check with its notice once a revision was
-// read. A close or quit asked meanwhile starts no further attempt, and no
+// read. A close or quit asked meanwhile ends the check after the exchange in
+// progress: no further query of the attempt (revision, serial number,
+// option modules) and no further attempt. What the radio answered so far is
+// reported, a revision not asked for stays "--" and is not compared, and no
 // box or notice opens.
 //
 // After a load of new files (AfterLoad): the main window's revision check

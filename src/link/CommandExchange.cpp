@@ -22,6 +22,8 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan)
     io->Flush();
     io->Write(cmd);
     const auto complete = [io, &cmd] { return ReplyComplete(cmd, io->LookAhead()); };
+    // Once the program has ended (quitting) no reply can come: the exchange
+    // gives up. A close that waits lets it run to its end.
     if (plan.firstMs > 0 && !complete() && !Events::quitting())
         Events::doEventsUntil(plan.firstMs, complete);
     for (int poll = 0; poll < plan.polls; ++poll) {
@@ -36,7 +38,7 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan)
     return {};
 }
 
-bool GetSerialNumber()
+bool GetSerialNumber(Events::Stop stop)
 {
     DataIO *io = DataIO::endpoint();
     DataIO::Exchange exchange(io);
@@ -49,8 +51,8 @@ bool GetSerialNumber()
     QByteArray reply;
     for (int attempt = 0; attempt < kSerialTries; ++attempt) {
         reply = SendCommandGetResponse(QByteArrayLiteral("SN;"));
-        // A close that waits for this read gets no further try.
-        if (!reply.isEmpty() || Events::closeWaiting())
+        // A stop asked meanwhile gets no further try (a load's check asks on).
+        if (!reply.isEmpty() || Events::stopAsked(stop))
             break;
         Events::sleepCurrentThread(kSerialRetryMs);
     }

@@ -2,6 +2,7 @@
 // The send-and-wait command exchange and the serial-number query. The command
 // texts and reply tests they use are in link/EepromCommands.h.
 #include "link/EepromCommands.h"
+#include "platform/Events.h"
 
 #include <QByteArray>
 
@@ -33,10 +34,12 @@ inline constexpr PollPlan kSharedPollPlan{};
 // time-out is the same, but no time is lost after the reply is in.
 QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan = kSharedPollPlan);
 
-// Reads the radio's serial number with "SN;" (up to 5 tries; none after the
-// one in progress once a close waits, Events::closeWaiting()) into
+// Reads the radio's serial number with "SN;" (up to 5 tries) into
 // Globals::m_SerialNumber, and whether it was read into
 // Globals::m_SerialNumberRead. False only when the radio is not in "Main".
-bool GetSerialNumber();
+// With Stop::AfterExchange no try follows the one in progress once a stop
+// is asked (Events::stopAsked()); with Stop::Never (the check of a firmware
+// load) every try runs.
+bool GetSerialNumber(Events::Stop stop = Events::Stop::AfterExchange);
 
 } // namespace SaveRestoreZP4Config

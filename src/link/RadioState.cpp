@@ -109,6 +109,8 @@ bool SenseStatus()
         Events::doEventsUntil(kIdentifyPollMs,
                               [&reply, io] { return reply.size() + io->BytesAvailable() >= kIdentifyMinBytes; });
         reply += io->ReadAll();
+        // Once the program has ended no reply can come; a close that waits
+        // lets the identification run to its end.
         if (reply.size() >= kIdentifyMinBytes || Clock::ticks() - start > kIdentifyTicks || Events::quitting())
             break;
     }
@@ -160,29 +162,59 @@ bool SendReadRevisionCommand(const QString &cmd)
     return sent;
 }
 
-bool ReadFirmWareRevisions()
+namespace {
+
+// A serial number that was not asked for this time is not the radio's.
+void SerialNumberNotRead()
+{
+    Globals::m_SerialNumber = 0;
+    Globals::m_SerialNumberRead = false;
+}
+
+// One attempt of a refresh: each step runs only when the one before it
+// succeeded, and no further exchange starts once a stop is asked.
+bool Attempt(Events::Stop stop)
+{
+    if (!SenseStatus() || !Globals::FirmwareStatusIs("Main"))
+        return false;
+    if (Events::stopAsked(stop)) {
+        SerialNumberNotRead();
+        return true;
+    }
+    return ReadFirmWareRevisions(stop);
+}
+
+} // namespace
+
+bool ReadFirmWareRevisions(Events::Stop stop)
 {
     if (SendReadRevisionCommand(QStringLiteral("RV;"))) {
         Globals::m_dwMcuRevision = dwRevisionResult;
         Globals::m_strMcuRevision =
             strRevisionResult == QLatin1String("99.99") ? QStringLiteral("N/A") : strRevisionResult;
     }
-    return SaveRestoreZP4Config::GetSerialNumber();
+    if (Events::stopAsked(stop)) {
+        SerialNumberNotRead();
+        return Globals::FirmwareStatusIs("Main");
+    }
+    return SaveRestoreZP4Config::GetSerialNumber(stop);
 }
 
-bool Refresh(int retries)
+bool Refresh(int retries, Events::Stop stop)
 {
     DataIO::Exchange exchange(DataIO::endpoint());
     if (!exchange.held())
         return false;
-    const auto attempt = [] { return SenseStatus() && Globals::FirmwareStatusIs("Main") && ReadFirmWareRevisions(); };
-    // A close asked for meanwhile waits for this refresh: it starts no
-    // further try.
-    bool ok = attempt();
-    while (!ok && retries > 0 && !Events::stopAsked()) {
+    bool ok = Attempt(stop);
+    while (!ok && retries > 0 && !Events::stopAsked(stop)) {
         --retries;
         Events::sleepCurrentThread(kRetryPauseMs);
-        ok = attempt();
+        // What was asked during the pause (a close, a quit) is heard before
+        // the next attempt, not in its wait: a stop ends the refresh here.
+        Events::doEvents(-1);
+        if (Events::stopAsked(stop))
+            break;
+        ok = Attempt(stop);
     }
     return ok;
 }

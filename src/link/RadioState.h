@@ -3,6 +3,8 @@
 // identification "I;" (main firmware "ZP4", boot loader "zp4"), the firmware
 // revision "RV;" and, through SaveRestoreZP4Config::GetSerialNumber, the
 // serial number "SN;". Findings go to Globals.
+#include "platform/Events.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -19,9 +21,16 @@ extern QString strRevisionResult;
 extern QString m_strOptionModules;
 
 // Identifies the radio and, in main firmware, reads revision and serial
-// number; up to retries more attempts, 500 ms apart (no events meanwhile).
-// No further attempt starts once a close waits (Events::closeWaiting()).
-bool Refresh(int retries);
+// number; up to retries more attempts, 500 ms apart (no events run in the
+// pause; what came meanwhile is heard before the next attempt). True when
+// the radio answered in its main firmware.
+// With Stop::AfterExchange (a radio check) the refresh ends after the
+// exchange in progress once a stop is asked (Events::stopAsked()): no
+// further query of the attempt and no further attempt, also after a pause.
+// What was not asked stays unread: the revision "--" and the serial number
+// 0, marked as not read. With Stop::Never (the check of a firmware load,
+// which a close waits for whole) every query and attempt runs.
+bool Refresh(int retries, Events::Stop stop = Events::Stop::AfterExchange);
 // Sends "I;" and classifies the reply; True when any reply came.
 bool SenseStatus();
 // Stores the status word; True for "Main" or "BootLoader" (any case), else
@@ -31,7 +40,10 @@ bool setStatus(const QString &status);
 // limit) into strResult; False when nothing was sent.
 bool SendReadCommand(qint64 minLength, const QString &cmd);
 bool SendReadRevisionCommand(const QString &cmd);
-bool ReadFirmWareRevisions();
+// The revision read, then the serial number (SaveRestoreZP4Config::
+// GetSerialNumber, whose result it returns); the serial number is not asked
+// for once a stop is asked (stop as for Refresh).
+bool ReadFirmWareRevisions(Events::Stop stop = Events::Stop::AfterExchange);
 // Asks radio and port for another speed ("BR0;" .. "BR3;"), in "Main" only.
 bool SetBaudRate(double rate);
 

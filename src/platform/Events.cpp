@@ -134,5 +134,6 @@ bool closeWaiting() { return g_closeWaiting; }
 void setCloseWaiting(bool on) { g_closeWaiting = on; }
 
 bool stopAsked() { return g_quitting || g_closeWaiting; }
+bool stopAsked(Stop stop) { return stop != Stop::Never && stopAsked(); }
 
 } // namespace Events

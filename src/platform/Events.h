@@ -39,18 +39,37 @@ void setPump(Pump pump);
 // wait from the exchange's own code.
 int depth();
 
-// Set once the program is quitting: waits return at once from then on.
+// --- stopping ---
+// stopAsked() is the one test of whether running work should stop: a close
+// or quit waits for it to end (closeWaiting()), or the program has already
+// ended (quitting()). While work runs the two come to the same, since a
+// close waits for work on the stack. Work that can stop asks it at its safe
+// points; work that a close waits for whole (a firmware load and its checks)
+// asks nothing.
+bool stopAsked();
+
+// How a radio check ends once a stop is asked.
+enum class Stop {
+    AfterExchange,   // a radio check: the exchange in progress runs to its end, no further one starts
+    Never,           // the checks of a firmware load: every try, as without a close
+};
+// stopAsked() for work that stops as told: always false for Stop::Never.
+bool stopAsked(Stop stop);
+
+// The two states behind stopAsked(), for what they mean besides "stop":
+//
+// quitting(): the program has ended (Modal::quit). The first quit decides
+// the exit code, and the waits above return at once from then on, so an
+// exchange's wait loop counted in time ends on it instead of spinning on a
+// link that is gone.
 bool quitting();
 void setQuitting(bool on);
 
-// Set while a close or quit waits for the running radio work to end: work
-// that can stop (a transfer, a read) stops at its next safe point, and no
-// notice or question opens.
+// closeWaiting(): a close or quit waits for the running radio work to end.
+// No notice or question opens meanwhile (a firmware load, waited for whole,
+// still reports how it went), and the main window's close tells by it that
+// it waits already (it says so once).
 bool closeWaiting();
 void setCloseWaiting(bool on);
-
-// Work that can stop asks this at its safe points: the program is quitting,
-// or a close waits for it.
-bool stopAsked();
 
 } // namespace Events

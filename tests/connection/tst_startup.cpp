@@ -336,7 +336,8 @@ private slots:
     }
 
     // Closing the window while start-up waits on the radio: the close waits
-    // until start-up is over, and (asked during start-up) writes nothing.
+    // until start-up is over, whose radio check ends after the exchange in
+    // progress, and (asked during start-up) writes nothing.
     void closeDuringStartupWaits()
     {
         FakeRadio radio;
@@ -357,7 +358,7 @@ private slots:
         });
         desk.start();
         QVERIFY(!closedInside);   // not while the radio was being asked
-        QCOMPARE(radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
+        QCOMPARE(radio.commands(), QList<QByteArray>{"I;"});
         QVERIFY(desk.rec->quits.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(desk.rec->quits, QList<int>{0}, 2000);
         QVERIFY(!w->isVisible());
@@ -366,8 +367,9 @@ private slots:
         QCOMPARE(after.readAll(), before);
     }
 
-    // Quitting while "Test Communications" waits for the radio: the quit
-    // happens once the test has ended, with its exit code.
+    // Quitting while "Test Communications" waits for the radio: the test
+    // ends after the exchange in progress, and the quit happens then, with
+    // its exit code.
     void quitDuringRadioCheckWaits()
     {
         FakeRadio radio;
@@ -386,8 +388,8 @@ private slots:
         });
         w->TestCommunicationsButton->click();
         QVERIFY(visibleAfterQuit);
-        QCOMPARE(radio.commands(), (QList<QByteArray>{"I;", "RV;", "SN;"}));
-        QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.07"));   // the test ran to its end
+        QCOMPARE(radio.commands(), QList<QByteArray>{"I;"});
+        QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("--"));   // its revision was not asked for
         QTRY_COMPARE_WITH_TIMEOUT(desk.rec->quits, QList<int>{5}, 2000);
         QVERIFY(!w->isVisible());
         QCOMPARE(desk.pref("PortName"), PortOf(radio).name);   // written: asked after start-up

@@ -1060,22 +1060,22 @@ private slots:
     }
 
     // A close asked while the radio check after a download runs waits for
-    // that check, which tries no more once it has been asked and opens
-    // nothing: no new-firmware notice, no not-a-ZP4 box; the log still says
-    // what the check found.
+    // that check, which ends after the exchange in progress (here the
+    // identification: no revision, serial number or option modules asked,
+    // no further try) and opens nothing: no new-firmware notice, no
+    // not-a-ZP4 box; the log still says what the radio answered.
     void closeDuringTheRadioCheck_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("radio");
-        QTest::addColumn<QString>("line");
-        const QString newer = QStringLiteral("New firmware is available for your ZP4");
+        QTest::addColumn<QString>("line");   // how the line about the radio begins; empty: no such line
+        const QString unread = QStringLiteral("ZP4 MCU revision --. RS-232 via 127.0.0.1:");
         const QString silent = QStringLiteral("ZP4 is not responding.");
-        for (const char *path : {"curl", "kit"}) {
-            QTest::addRow("%s, older firmware in the radio", path) << QString::fromLatin1(path) << "zp4" << newer;
+        QTest::newRow("curl, older firmware in the radio") << "curl" << "zp4" << QString();
+        QTest::newRow("kit, older firmware in the radio") << "kit" << "zp4" << unread;
+        for (const char *path : {"curl", "kit"})
             QTest::addRow("%s, silent radio", path) << QString::fromLatin1(path) << "silent" << silent;
-        }
-        QTest::newRow("curl, another model") << "curl" << "other"
-                                             << "Connected device does not appear to be an Halvex ZP4";
+        QTest::newRow("curl, another model") << "curl" << "other" << QString();
     }
     void closeDuringTheRadioCheck()
     {
@@ -1108,11 +1108,15 @@ private slots:
         QTRY_VERIFY(!bench.desk.rec->quits.isEmpty());
 
         QVERIFY(close.done());
-        QCOMPARE(int(bench.radio.commands().count(QByteArray("I;"))), 1);   // no further try
+        QCOMPARE(bench.radio.commands(), QList<QByteArray>{"I;"});   // nothing after the exchange in progress
         QCOMPARE(notices, 0);
         QCOMPARE(bench.desk.boxTexts(), QStringList());
         const QStringList log = bench.log();
-        QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+        if (!line.isEmpty())
+            QVERIFY2(!log.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(line))).isEmpty(),
+                     qPrintable(log.join('\n')));
+        QVERIFY(!log.contains(QStringLiteral("New firmware is available for your ZP4")));
+        QVERIFY(!log.contains(QStringLiteral("Connected device does not appear to be an Halvex ZP4")));
         QVERIFY(log.contains(CountLine(path, 2)));   // the download had ended well
         QCOMPARE(bench.entries(), (QStringList{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"}));
         QCOMPARE(bench.desk.rec->quits, QList<int>{0});

@@ -33,6 +33,8 @@ private slots:
     void newFilesTimerLoadsAt9600();
     void newFilesTimerSwitchesTo9600();
     void traceModeKeepsTheProgressWindow();
+    void closeDuringTheCheckBeforeALoad_data();
+    void closeDuringTheCheckBeforeALoad();
 };
 
 void TestFirmwareLoad::fullLoadFromTheButton_data()
@@ -313,6 +315,46 @@ void TestFirmwareLoad::traceModeKeepsTheProgressWindow()
     QCOMPARE(progress->ProgressBar1->value(), 100);
     QVERIFY(rig.logLines().contains(QStringLiteral("MCU firmware load failed")));
     QVERIFY(!rig.radio->rawReceived().contains("LD;"));
+}
+
+void TestFirmwareLoad::closeDuringTheCheckBeforeALoad_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("the button") << "button" << QStringList{QStringLiteral("I;")};
+    QTest::newRow("the new-files timer") << "timer" << QStringList{QStringLiteral("OM;"), QStringLiteral("I;")};
+}
+
+// A close asked while the radio check before a load runs: the check ends
+// after the exchange in progress, no load starts (the radio stays in its
+// firmware, nothing opens), and the program ends.
+void TestFirmwareLoad::closeDuringTheCheckBeforeALoad()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, commands);
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.writeFirmware();
+    rig.radio->setReply("OM;", "OMABCDEFGHIJKL1;"); // a ZP4
+    rig.radio->setDelayFor("I;", 300);               // the close comes while it answers
+    Window1Class *w = rig.window;
+    w->show();
+    w->newMCUavailable = true;
+    const WhenHolds close([&rig] { return rig.commands().contains(QStringLiteral("I;")); }, [w] { w->close(); });
+
+    if (start == QLatin1String("button")) {
+        w->SendZP4Button->setEnabled(true);
+        w->SendZP4Button_Action();
+    } else {
+        w->SendNewTimer_Action();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.rec->quits, QList<int>{0}, 10000);
+
+    QVERIFY(close.done());
+    QCOMPARE(rig.commands(), commands);
+    QCOMPARE(rig.bootLoader->state(), FakeBootLoader::State::Main);
+    QVERIFY(!rig.log().contains(QStringLiteral("Starting MCU firmware load")));
+    QCOMPARE(rig.boxTexts(), QStringList());
 }
 
 QTEST_MAIN(TestFirmwareLoad)

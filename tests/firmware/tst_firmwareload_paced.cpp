@@ -3,7 +3,8 @@
 // lost on the line, the progress window's log menu left open between the
 // blocks, and one full load through the button while the user presses every
 // control that would change the link or the firmware folder, and asks for
-// release notes that are not there.
+// release notes that are not there; Ctrl+Q in the middle of a load whose
+// radio is slow to restart.
 // These measure real waits on the wire and run alone.
 #include "FirmwareRig.h"
 
@@ -35,6 +36,7 @@ private slots:
     void lostBytesOnAPacedLine();
     void logMenuLeftOpenHoldsNoBlock();
     void fullLoadAtLineRate();
+    void quitDuringALoadWithASlowRestart();
 };
 
 void TestFirmwareLoadPaced::lostBytesOnAPacedLine()
@@ -223,6 +225,67 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     qInfo("block phase %.0f ms, wire floor %.0f ms (%+.1f %%)", blockMs, floorMs, (blockMs / floorMs - 1) * 100);
     QVERIFY(blockMs >= floorMs * 0.99);
     QVERIFY(blockMs < floorMs * 1.10);
+}
+
+// Ctrl+Q ten seconds into the blocks, with a radio that needs 4.5 s to
+// restart after the end block while the load waits 4 s: the quit waits for
+// the load, whose check after the restart keeps trying until the radio
+// answers. The load is reported as it went (the new revision, no "failed"
+// line or box), no further radio check follows it, and the program then
+// ends by itself.
+void TestFirmwareLoadPaced::quitDuringALoadWithASlowRestart()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    rig.radio->setLineRate(true);
+    rig.bootLoader->setRestartDelayMs(4500);
+    rig.writeFirmware();
+    Window1Class *w = rig.window;
+    w->show();
+
+    QElapsedTimer blocks;
+    const WhenHolds quit(
+        [&] {
+            if (!blocks.isValid() && rig.bootLoader->acceptedBlocks() > 0)
+                blocks.start();
+            return blocks.isValid() && blocks.elapsed() >= 10000;
+        },
+        [w] { w->FileQuit()->trigger(); });
+    int acceptedAtQuit = -1;
+    const WhenHolds quitAsked([&] { return quit.done(); }, [&] { acceptedAtQuit = rig.bootLoader->acceptedBlocks(); });
+
+    w->SendZP4Button->setEnabled(true);
+    w->SendZP4Button_Action();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.rec->quits.isEmpty(), 180000);
+
+    // The quit came in the middle of the blocks and waited for the load.
+    QVERIFY(quit.done());
+    QVERIFY2(acceptedAtQuit > 0 && acceptedAtQuit < 900, qPrintable(QString::number(acceptedAtQuit)));
+    QCOMPARE(rig.rec->quits, QList<int>{0});
+    QVERIFY(rig.bootLoader->endAccepted());
+    QCOMPARE(rig.bootLoader->refusals(), 0);
+    QVERIFY(rig.bootLoader->image() == rig.expectedFlash());
+
+    // Reported as it went.
+    const QStringList lines = rig.logLines();
+    QCOMPARE(lines.count(QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")), 1);
+    QVERIFY(rig.log().contains(QStringLiteral("Loaded MCU firmware revision 01.08\nZP4 responded with revision 01.08")));
+    QVERIFY(lines.contains(QStringLiteral("MCU firmware load is complete")));
+    QVERIFY2(!rig.log().contains(QStringLiteral("failed")), qPrintable(rig.log()));
+    QVERIFY2(!rig.log().contains(QStringLiteral("not responding")), qPrintable(rig.log()));
+    QCOMPARE(rig.boxTexts(), QStringList());
+    QCOMPARE(w->MCUinstalledText->text(), QStringLiteral("01.08"));
+
+    // After the end block: identifications until the restarted radio
+    // answered, its revision and serial number, and nothing after them.
+    const QStringList commands = rig.commands();
+    const qsizetype entry = commands.indexOf(QStringLiteral("LD;"));
+    QVERIFY(entry >= 0);
+    QCOMPARE(commands.at(entry + 1), QStringLiteral("I;"));   // the boot loader answered at once
+    const QStringList afterLoad = commands.mid(entry + 2);
+    QVERIFY2(afterLoad.count(QStringLiteral("I;")) >= 2, qPrintable(afterLoad.join(' ')));
+    QCOMPARE(afterLoad.mid(afterLoad.size() - 2), (QStringList{QStringLiteral("RV;"), QStringLiteral("SN;")}));
+    QCOMPARE(afterLoad.count(QStringLiteral("RV;")), 1);
 }
 
 QTEST_MAIN(TestFirmwareLoadPaced)

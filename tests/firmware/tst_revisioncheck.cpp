@@ -8,6 +8,7 @@
 
 #include "connection/RadioOnWindow.h"
 #include "firmware/RadioCheck.h"
+#include "support/WhenHolds.h"
 
 using namespace ConnectionTest;
 using namespace FirmwareTest;
@@ -174,6 +175,68 @@ private slots:
         QVERIFY(w->SendZP4Button->isEnabled());
         QVERIFY(!w->mStartup);
         QVERIFY(!w->WorkRunning());
+        link.close(w);
+    }
+
+    // A close asked while the radio check after a download runs ends the
+    // check after the exchange in progress: no further query (the revision,
+    // the serial number, the option modules of a radio that would answer as
+    // another model). The check reports what the radio answered so far and
+    // compares only a revision it read, opens no notice, and the window
+    // closes once it has ended.
+    void closeEndsTheCheckAfterTheExchangeInProgress_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QByteArray>("closeIn");   // the command whose exchange runs when the close comes
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QStringList>("log");
+        const QString unread = QStringLiteral("ZP4 MCU revision --. RS-232 speed 9600 bps.");
+        const QString read = QStringLiteral("ZP4 MCU revision 01.07. RS-232 speed 9600 bps.");
+        using Commands = QList<QByteArray>;
+        QTest::newRow("curl, in the identification")
+            << "curl" << QByteArray("I;") << Commands{"I;"} << "--" << QStringList{};
+        QTest::newRow("kit, in the identification")
+            << "kit" << QByteArray("I;") << Commands{"I;"} << "--" << QStringList{unread};
+        QTest::newRow("curl, in the serial number")
+            << "curl" << QByteArray("SN;") << Commands{"I;", "RV;", "SN;"} << "01.07" << QStringList{kNewLine};
+        QTest::newRow("kit, in the serial number")
+            << "kit" << QByteArray("SN;") << Commands{"I;", "RV;", "SN;"} << "01.07" << QStringList{read, kNewLine};
+    }
+    void closeEndsTheCheckAfterTheExchangeInProgress()
+    {
+        QFETCH(QString, place);
+        QFETCH(QByteArray, closeIn);
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QString, installed);
+        QFETCH(QStringList, log);
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0108.hex"}));
+        Window1Class *w = ReadyWith(folder);
+        RadioOnWindow link;
+        QVERIFY(link.open(w, false));
+        link.radio->setRevision("01.07");
+        link.radio->setReply("OM;", "OM0000000000000;");   // another model, if asked
+        link.radio->setDelayFor(closeIn, 300);             // the close comes while it answers
+        Dialogs dialogs;
+        dialogs.install();
+        w->Checklocalfiles();
+        const WhenHolds close([&] { return link.radio->commands().contains(closeIn); }, [w] { w->close(); });
+
+        const RadioCheck::Found found = RadioCheck::AfterDownload(
+            w, place == QLatin1String("curl") ? RadioCheck::kAfterDownload : RadioCheck::kAfterKitDownload);
+
+        QVERIFY(close.done());
+        QCOMPARE(found, RadioCheck::Found::MainFirmware);
+        QCOMPARE(link.radio->commands(), commands);
+        QCOMPARE(w->MCUinstalledText->text(), installed);
+        QStringList lines = Desk::logLines(w);
+        QCOMPARE(lines.removeAll(QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")), 1);
+        QCOMPARE(lines, log);
+        QCOMPARE(dialogs.notices, 0);
+        QCOMPARE(desk.rec->boxes, QStringList());
+        QTRY_COMPARE(desk.rec->quits, QList<int>{0});
         link.close(w);
     }
 

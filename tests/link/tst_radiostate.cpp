@@ -157,27 +157,94 @@ private slots:
         QCOMPARE(link.radio.commands(), QList<QByteArray>(3, "I;"));
     }
 
-    // A close of the main window asked for while a refresh retries against a
-    // radio that does not answer (ten retries at start-up and after a load,
-    // about 10 s): no further try starts, the refresh ends with the one in
-    // progress, and then the window closes and the program ends.
-    void closeStartsNoFurtherTry()
+    // A close of the main window asked for while a refresh runs. A radio
+    // check (Stop::AfterExchange) ends after the exchange in progress: no
+    // further query of its attempt, no further attempt, also when the close
+    // comes in the pause between two. The check of a firmware load
+    // (Stop::Never) keeps every try and reads what the radio answers. The
+    // close waits for the refresh, then the window closes and the program
+    // ends.
+    void closeDuringARefresh_data()
     {
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("closeAt");   // "I; 1", "I; 2": while that identification runs; "pause"
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<qint64>("serial");   // 42 = left as it was
+        QTest::addColumn<bool>("serialRead");
+        const int check = int(Events::Stop::AfterExchange);
+        const int load = int(Events::Stop::Never);
+        using Commands = QList<QByteArray>;
+        QTest::newRow("check, silent radio, close in the second identification")
+            << check << "silent" << "I; 2" << false << Commands(2, "I;") << "--" << qint64(42) << true;
+        QTest::newRow("check, boot loader, close in the pause")
+            << check << "boot loader" << "pause" << false << Commands{"I;"} << "--" << qint64(42) << true;
+        QTest::newRow("check, a radio that answers only I;, close while it answers")
+            << check << "I; only" << "I; 1" << true << Commands{"I;"} << "--" << qint64(0) << false;
+        QTest::newRow("load, radio silent twice, close in the first identification")
+            << load << "late" << "I; 1" << true << Commands{"I;", "I;", "I;", "RV;", "SN;"} << "01.07"
+            << qint64(1234) << true;
+        QTest::newRow("load, boot loader, close in the pause")
+            << load << "boot loader" << "pause" << false << Commands(3, "I;") << "--" << qint64(42) << true;
+    }
+    void closeDuringARefresh()
+    {
+        QFETCH(int, stop);
+        QFETCH(QString, radio);
+        QFETCH(QString, closeAt);
+        QFETCH(bool, result);
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QString, revision);
+        QFETCH(qint64, serial);
+        QFETCH(bool, serialRead);
         Window1Class *w = Window1(); // before the link, whose endpoint is then the live one
         w->mStartup = false;
         w->show();
         LinkFixture link{LinkFixture::Pty};
         QVERIFY(link.ok());
         TestHooks::Recorder &recorder = TestHooks::install();
-        link.radio.setMode(FakeRadio::Mode::Silent);
-        WhenHolds close([&link] { return link.radio.commands().size() == 2; }, [w] { w->close(); });
+        if (radio == QLatin1String("silent")) {
+            link.radio.setMode(FakeRadio::Mode::Silent);
+        } else if (radio == QLatin1String("boot loader")) {
+            link.radio.setMode(FakeRadio::Mode::BootLoader);
+        } else if (radio == QLatin1String("I; only")) {
+            link.radio.setDelayFor("I;", 200);
+            link.radio.setReply("RV;", QByteArray());
+            link.radio.setReply("SN;", QByteArray());
+        } else {
+            link.radio.setFailCount("I;", 2);
+        }
+        Globals::m_SerialNumber = 42;
+        Globals::m_SerialNumberRead = true;
+        // The pause follows an identification answered at once: 250 ms in,
+        // the close lands in it.
+        bool asked = false;
+        const auto closeWindow = [w, &asked] {
+            asked = true;
+            w->close();
+        };
+        QTimer inThePause;
+        inThePause.setSingleShot(true);
+        QObject::connect(&inThePause, &QTimer::timeout, w, closeWindow);
+        WhenHolds close;
+        if (closeAt == QLatin1String("pause")) {
+            inThePause.start(250);
+        } else {
+            const qsizetype count = closeAt.back().digitValue();
+            close.watch([&link, count] { return link.radio.commands().size() == count; }, closeWindow);
+        }
         {
             const RadioActionScope action(w, RadioAction::RadioCheck);
-            QVERIFY(!RadioState::Refresh(10));
-            QVERIFY(close.done());
+            QCOMPARE(RadioState::Refresh(2, Events::Stop(stop)), result);
+            QVERIFY(asked);
             QVERIFY(w->isVisible()); // the close waited for the refresh
         }
-        QCOMPARE(link.radio.commands(), QList<QByteArray>(2, "I;"));
+        QCOMPARE(link.radio.commands(), commands);
+        QCOMPARE(Globals::m_strMcuRevision, revision);
+        QCOMPARE(Globals::m_SerialNumber, serial);
+        QCOMPARE(Globals::m_SerialNumberRead, serialRead);
         QTRY_COMPARE(recorder.quits, QList<int>{0});
         QVERIFY(!w->isVisible());
         QVERIFY(!Events::closeWaiting());
