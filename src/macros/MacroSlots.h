@@ -104,10 +104,6 @@ struct Chunk {
 QList<Chunk> ReadPlan();
 // The chunks of the row's slot (two of the plan's).
 QList<Chunk> ReadPlanOf(int row);
-// The data bytes of a reply to an "ER" command for bank/address/count;
-// empty when the reply is refused (wrong echo, length, digit or checksum).
-QByteArray ReplyData(quint8 bank, quint8 address, quint8 count, const QByteArray &command,
-                     const QByteArray &reply);
 
 struct Macro {
     QString caption;

@@ -10,6 +10,8 @@
 #include "link/CommandExchange.h"
 #include "link/HexDigits.h"
 #include "macros/CommandMacroWin1.h"
+#include "macros/MacroBlockTransfer.h"
+#include "macros/MacroByteTransfer.h"
 #include "macros/MacroSlots.h"
 #include "support/ByteCommandRadio.h"
 #include "macros/MacroTestSupport.h"
@@ -210,7 +212,7 @@ private slots:
         w->mCommandMacroButtonText[2] = QStringLiteral("Mine 3");
         w->mCommandMacroCommandText[2] = QStringLiteral("MY3;");
         // Bank 0x76 never answers soundly; chunk 1 of bank 0x75 is refused once.
-        link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
+        link.radio->setFailCount("ER76", 2 * MacroBlockTransfer::kChunkTries, FakeRadio::Failure::Garbled);
         link.radio->setFailCount("ER754040", 1, FakeRadio::Failure::Garbled);
         CommandMacroWin1Class *editor = Open();
         editor->LoadMacrosButton->click();
@@ -248,9 +250,9 @@ private slots:
         for (int i = 0; i < 8; ++i)
             QCOMPARE(editor->MacroField[size_t(i)]->text(), QStringLiteral("Macro %1").arg(i + 1));
         // Each slot's first chunk was asked its tries, then the slot given up.
-        QVERIFY(link.radio->waitForCommands(1 + 8 * CommandMacroWin1Class::kChunkTries, 2000));
+        QVERIFY(link.radio->waitForCommands(1 + 8 * MacroBlockTransfer::kChunkTries, 2000));
         QTest::qWait(20);
-        QCOMPARE(link.radio->commands().size(), 1 + 8 * CommandMacroWin1Class::kChunkTries);
+        QCOMPARE(link.radio->commands().size(), 1 + 8 * MacroBlockTransfer::kChunkTries);
         // No reply to "XQ;": the next transfer asks again.
         QVERIFY(editor->m_strXQMode.isEmpty());
         link.radio->clearLog();
@@ -269,7 +271,7 @@ private slots:
     {
         QTest::addColumn<bool>("send");
         QTest::addColumn<int>("commands");
-        const int tries = CommandMacroWin1Class::kChunkTries;
+        const int tries = MacroBlockTransfer::kChunkTries;
         // "XQ;", then each slot's first chunk its tries.
         QTest::newRow("read") << false << 1 + 8 * tries;
         // "XQ;", then each slot's one block and its read-back's tries.
@@ -348,7 +350,7 @@ private slots:
             });
             break;
         case ReadBackRefused:
-            radio.setFailCount("ER7600", CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
+            radio.setFailCount("ER7600", MacroBlockTransfer::kChunkTries, FakeRadio::Failure::Garbled);
             break;
         }
         CommandMacroWin1Class *editor = Open();
@@ -479,13 +481,13 @@ private slots:
         ByteCommandRadio bytes(*link.radio);
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
-        editor->m_ixMemory = 7;
-        editor->m_ixChar = 0;
+        editor->ByteTransfer().m_ixMemory = 7;
+        editor->ByteTransfer().m_ixChar = 0;
         QVERIFY(editor->WriteTextByte());
         QCOMPARE(link.radio->commands(),
                  (QList<QByteArray>{"LDPW120.136.097;", "LDPR120.136;", "LDPW120.137.098;", "LDPR120.137;",
                                     "LDPW120.138.000;", "LDPR120.138;"}));
-        QCOMPARE(editor->m_dwErrorCode, qint64(0));
+        QCOMPARE(editor->ByteTransfer().m_dwErrorCode, qint64(0));
         QCOMPARE(editor->m_pCurrentState, editor->m_finalstate);
         QVERIFY(BoxTexts().isEmpty());
         // The caption is not touched; the text is not upper-cased.
@@ -496,7 +498,7 @@ private slots:
         editor->MacroCommand[0]->setText(QStringLiteral("AB"));
         for (int i = 1; i < 8; ++i)
             editor->MacroCommand[size_t(i)]->setText(QString());
-        editor->m_ixMemory = 0;
+        editor->ByteTransfer().m_ixMemory = 0;
         QVERIFY(editor->WriteTextByte());
         const QList<QByteArray> commands = link.radio->commands();
         QCOMPARE(commands.mid(0, 6), (QList<QByteArray>{"LDPW117.008.065;", "LDPR117.008;", "LDPW117.009.066;",
@@ -511,7 +513,7 @@ private slots:
         bytes.refuseWrites(0x78, 137);
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         QVERIFY(editor->WriteTextByte());
         // Eleven attempts at the refused byte, then the terminator.
         QCOMPARE(Starting(link.radio->commands(), "LDPW120.137.098;").size(), 11);
@@ -524,8 +526,8 @@ private slots:
         ByteCommandRadio bytes(*link.radio);
         PutSlot(*link.radio, 7, QByteArray("IGNORED\0hi;\0", 12));
         CommandMacroWin1Class *editor = Open();
-        editor->m_ixMemory = 7;
-        editor->m_ixChar = 0;
+        editor->ByteTransfer().m_ixMemory = 7;
+        editor->ByteTransfer().m_ixChar = 0;
         QVERIFY(editor->ReadTextByte());
         QCOMPARE(link.radio->commands(),
                  (QList<QByteArray>{"LDPR120.136;", "LDPR120.137;", "LDPR120.138;", "LDPR120.139;"}));
@@ -534,7 +536,7 @@ private slots:
 
         // An erased first byte gives an empty text.
         link.radio->setEeprom(0x78, 136, 0xFF);
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         QVERIFY(editor->ReadTextByte());
         QCOMPARE(editor->MacroCommand[7]->text(), QString());
 
@@ -542,7 +544,7 @@ private slots:
         editor->MacroCommand[7]->setText(QStringLiteral("mine"));
         link.radio->clearLog();
         bytes.failReads(11);
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         {
             VirtualClock clock;   // the eleven silent tries need no real time
             QVERIFY(editor->ReadTextByte());
@@ -550,7 +552,7 @@ private slots:
         QVERIFY(link.radio->waitForCommands(11, 2000));
         QTest::qWait(20);
         QCOMPARE(link.radio->commands().size(), 11);
-        QCOMPARE(editor->m_dwErrorCode, CommandMacroWin1Class::kByteError);
+        QCOMPARE(editor->ByteTransfer().m_dwErrorCode, MacroByteTransfer::kByteError);
         QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("mine"));
         QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({8})});
     }
