@@ -21,17 +21,18 @@
 // Quitting the program (File > Quit, Ctrl+Q, or closing the main window)
 // during a transfer ends it sooner: a read stops after the exchange in
 // progress, a send after the slot in progress (every block of a slot goes
-// out, never only some of them); nothing is retried, read back or reported
+// out and the slot is read back, never only some of it); nothing is reported
 // from then on, and the program quits as soon as the transfer has returned.
 //
 // A read retries a refused chunk; a macro whose slot cannot be read keeps its
-// row, and the user is told which macros those are. A send writes every block
-// of a slot whatever became of the replies to the blocks before, then reads
-// the slot back, and the read-back decides: a slot that reads back otherwise
-// than sent may be incomplete in the radio, one that cannot be read back
-// could not be checked; the user is told which macros are which. Rows 1 to 8
-// hold printable ASCII only; a send upper-cases a to z and never writes past
-// a slot.
+// row, and the user is told which macros those are. A send writes each slot
+// through the program's one EEPROM write: its blocks, each paced by the
+// radio's answer, then the slot read back, and what differs written again
+// within the tries. The read-back decides: a slot that still reads back
+// otherwise than sent may be incomplete in the radio, one that cannot be read
+// back could not be checked; the user is told which macros are which. Rows 1
+// to 8 hold printable ASCII only; a send upper-cases a to z and never writes
+// past a slot.
 //
 // The byte-wise path (ReadTextByte, WriteTextByte: one "LDPR"/"LDPW" command a
 // byte, each write read back) is not reached from any control; it is driven

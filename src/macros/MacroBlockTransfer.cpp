@@ -1,7 +1,68 @@
 #include "macros/MacroBlockTransfer.h"
 
+#include "link/DataIO.h"
+#include "link/EepromCommands.h"
 #include "link/EepromWrite.h"
 #include "platform/Events.h"
+
+namespace {
+
+// The editor's exchange for the writes of a slot and their read-back, which
+// keeps the radio answering one command at a time. A write sent again
+// because no answer came within the editor's wait may be answered by the
+// earlier send's late answer: the radio then still owes the answer to the
+// later send, and answers nothing else before it. That answer is waited for
+// (the editor's wait, once) before the next command goes out, so that the
+// read-back is not left waiting behind it.
+class SlotExchange {
+public:
+    QByteArray operator()(const QByteArray &command);
+
+private:
+    // Waits for the answers the radio still owes to command, and drops them.
+    static void TakeOwedAnswers(const QByteArray &command, int owed);
+
+    QByteArray m_unanswered;   // the write whose last sends got no answer
+    int m_owed = 0;            // how many sends of it got none
+};
+
+QByteArray SlotExchange::operator()(const QByteArray &command)
+{
+    const QByteArray reply = MacroTransfer::SendCommandGetResponse(command);
+    const bool write = command.startsWith("EW");
+    const bool answered = write && SaveRestoreZP4Config::EWReplyAnswered(command, reply);
+    if (write && !answered) {
+        if (command != m_unanswered) {
+            m_unanswered = command;
+            m_owed = 0;
+        }
+        ++m_owed;
+        return reply;
+    }
+    if (answered && command == m_unanswered)
+        TakeOwedAnswers(command, m_owed);
+    m_unanswered.clear();
+    m_owed = 0;
+    return reply;
+}
+
+void SlotExchange::TakeOwedAnswers(const QByteArray &command, int owed)
+{
+    DataIO *io = DataIO::endpoint();
+    const DataIO::Exchange exchange(io);
+    if (!exchange.held())
+        return;
+    const auto answered = [io, &command] { return SaveRestoreZP4Config::EWReplyAnswered(command, io->LookAhead()); };
+    for (int n = 0; n < owed; ++n) {
+        if (!answered())
+            Events::doEventsUntil(MacroTransfer::kExchangePlan.timeoutMs(), answered);
+        if (!answered())
+            return;   // lost on the line: no answer is coming
+        io->ReadAll();
+    }
+}
+
+} // namespace
 
 QByteArray MacroBlockTransfer::ReadChunk(quint8 bank, quint8 address, quint8 count)
 {
@@ -57,20 +118,18 @@ QList<int> MacroBlockTransfer::Read()
 
 MacroSlots::SlotCheck MacroBlockTransfer::SendSlot(const QList<MacroSlots::Block> &blocks)
 {
-    // Every block of the slot goes out, whatever became of the replies to
-    // the blocks before it (also once a quit is asked): a lost reply does not
-    // mean the radio did not store the block, and a slot left half written
-    // holds half the new macro.
-    for (const MacroSlots::Block &block : blocks)
-        MacroTransfer::SendCommandGetResponse(MacroSlots::WriteCommand(block));
-    // The read-back decides what the radio holds now.
-    QList<QByteArray> readBack;
+    QList<QByteArray> writes;
+    QList<EepromWrite::Span> spans;
     for (const MacroSlots::Block &block : blocks) {
-        if (Events::stopAsked())
-            break;
-        readBack << ReadChunk(block.bank, block.address, quint8(block.data.size()));
+        writes << MacroSlots::WriteCommand(block);
+        spans << EepromWrite::Span{block.bank, block.address, block.data};
     }
-    return MacroSlots::CheckReadBack(blocks, readBack);
+    EepromWrite::Options options;
+    options.exchange = SlotExchange();
+    // Nothing stops the slot once begun: a slot left half written holds half
+    // the new macro. What it reads back as is what the radio holds.
+    const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(writes, spans, options);
+    return MacroSlots::CheckReadBack(blocks, outcome.held);
 }
 
 MacroSlots::WriteProblems MacroBlockTransfer::Send()

@@ -7,17 +7,17 @@
 // chunks were both read fills its row; a slot that could not be read leaves
 // its row as it was and is named in the result.
 //
-// Send: each of rows 1 to 8 in "EW" blocks of at most 64 bytes from its
-// slot's start, every block whatever became of the replies to the blocks
-// before (a lost reply does not mean the radio did not store the block),
-// then the slot read back. The read-back decides what the owner is told of
-// each slot (MacroSlots::CheckReadBack): written, differing (it may be
-// incomplete) or not checked.
+// Send: each of rows 1 to 8 is one block of the shared EEPROM write
+// (EepromWrite::WriteBlock, through the editor's exchange): its "EW" blocks
+// of at most 64 bytes, each paced by the radio's answer, then the slot read
+// back with "ER", and what differs written again within the tries. The
+// read-back decides what the owner is told of each slot (MacroSlots::
+// CheckReadBack): written, differing (it may be incomplete) or not checked.
 //
 // Cancel is looked at before each bank of a read and each row of a send, so
 // the bank or row in progress finishes. A quit (Events::stopAsked) ends a
-// read after the exchange in progress and a send after the blocks of the
-// slot in progress, with no read-back.
+// read after the exchange in progress and a send after the slot in progress:
+// every block of a slot goes out once begun, and the slot is read back.
 #include "macros/MacroSlots.h"
 #include "macros/MacroTransfer.h"
 
