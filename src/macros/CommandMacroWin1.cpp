@@ -3,10 +3,10 @@
 #include "about/BusyWheel.h"
 #include "app/Window1.h"
 #include "dialogs/DialogForm.h"
-#include "link/CommandExchange.h"
 #include "link/DataIO.h"
-#include "link/PromIO.h"
+#include "macros/MacroBlockTransfer.h"
 #include "macros/MacroSlots.h"
+#include "macros/MacroTransfer.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 
@@ -26,10 +26,6 @@ QPointer<CommandMacroWin1Class> g_window;
 
 constexpr int kRows = 16;
 constexpr int kRadioRows = MacroSlots::kMacros;
-
-// How the editor waits for each reply: 10 ms of events, then up to 101 looks
-// 5 ms apart, about half a second before a command gives up.
-constexpr SaveRestoreZP4Config::PollPlan kExchangePlan{10, 5, 101};
 
 // Design tops of the rows: number label, label field and command field.
 struct RowPlace {
@@ -459,13 +455,31 @@ void CommandMacroWin1Class::SaveMacros()
 
 // ----------------------------------------------------------- the transfer
 
+namespace {
+
+// Rows 1 to 8 of the editor as the transfer engines see them.
+class EditorRows final : public MacroTransfer::Rows {
+public:
+    explicit EditorRows(CommandMacroWin1Class &editor) : m_editor(editor) {}
+    QString Caption(int row) const override { return m_editor.MacroField[size_t(row)]->text(); }
+    QString Text(int row) const override { return m_editor.MacroCommand[size_t(row)]->text(); }
+    void SetCaption(int row, const QString &caption) override { m_editor.MacroField[size_t(row)]->setText(caption); }
+    void SetText(int row, const QString &text) override { m_editor.MacroCommand[size_t(row)]->setText(text); }
+    void CaptionDone(int row) override { m_editor.MacroField[size_t(row)]->setEnabled(true); }
+    void TextDone(int row) override { m_editor.MacroCommand[size_t(row)]->setEnabled(true); }
+    bool Cancelled() const override { return m_editor.m_fCancelled; }
+
+private:
+    CommandMacroWin1Class &m_editor;
+};
+
+} // namespace
+
 void CommandMacroWin1Class::StartRequest(bool fWrite)
 {
     QPointer<CommandMacroWin1Class> self(this);
     const RadioActionScope operation(Window1(), fWrite ? RadioAction::MacroWrite : RadioAction::MacroRead);
-    m_busy = true;
-    m_failed.clear();
-    m_writeProblems = {};
+    m_transferRunning = true;
     m_fWriting = fWrite;
     SetUIWaitCues(false);
     if (fWrite) {
@@ -521,9 +535,7 @@ bool CommandMacroWin1Class::BeginRead(const QStringList &, const QStringList &)
 void CommandMacroWin1Class::SaveXQ()
 {
     m_pCurrentState = 0;
-    m_ixMemory = 0;
-    m_ixChar = 0;
-    m_dwErrorCode = 0;
+    m_byteTransfer.Reset();
     if (m_strXQMode.isEmpty())
         m_strXQMode = QString::fromLatin1(SendCommandGetResponse(QByteArrayLiteral("XQ;")));
     EnterXQH();
@@ -541,261 +553,60 @@ void CommandMacroWin1Class::EnterXQH()
 void CommandMacroWin1Class::ExitXQH()
 {
     m_pCurrentState = m_finalstate;
-    m_busy = false;
+    m_transferRunning = false;
     if (m_fCancelled)
         close();
 }
 
 QByteArray CommandMacroWin1Class::SendCommandGetResponse(const QByteArray &command)
 {
-    return SaveRestoreZP4Config::SendCommandGetResponse(command, kExchangePlan);
+    return MacroTransfer::SendCommandGetResponse(command);
 }
 
-QByteArray CommandMacroWin1Class::ReadChunk(quint8 bank, quint8 address, quint8 count)
+void CommandMacroWin1Class::ReportReadFailures(QList<int> macros)
 {
-    const QByteArray command = SaveRestoreZP4Config::FormatERCommand(bank, address, count);
-    for (int attempt = 0; attempt < kChunkTries; ++attempt) {
-        const QByteArray data =
-            MacroSlots::ReplyData(bank, address, count, command, SendCommandGetResponse(command));
-        if (!data.isEmpty())
-            return data;
-        if (Events::stopAsked())
-            break;
-    }
-    return {};
-}
-
-MacroSlots::SlotCheck CommandMacroWin1Class::ReadBack(const QList<MacroSlots::Block> &blocks)
-{
-    QList<QByteArray> readBack;
-    for (const MacroSlots::Block &block : blocks) {
-        if (Events::stopAsked())
-            break;
-        readBack << ReadChunk(block.bank, block.address, quint8(block.data.size()));
-    }
-    return MacroSlots::CheckReadBack(blocks, readBack);
-}
-
-void CommandMacroWin1Class::ReportFailures(bool writing)
-{
-    if (Events::stopAsked()) {
-        // Nobody is left to read the box: the program ends.
-        m_failed.clear();
-        m_writeProblems = {};
+    // Once the program quits nobody is left to read a box.
+    if (macros.isEmpty() || Events::stopAsked())
         return;
-    }
-    if (writing && !m_writeProblems.isEmpty()) {
-        Report(MacroSlots::WriteProblemsMessage(m_writeProblems));
-        m_writeProblems = {};
-    }
-    if (m_failed.isEmpty())
+    std::sort(macros.begin(), macros.end());
+    macros.erase(std::unique(macros.begin(), macros.end()), macros.end());
+    Report(MacroSlots::ReadFailureMessage(macros));
+}
+
+void CommandMacroWin1Class::ReportWriteProblems(const MacroSlots::WriteProblems &problems)
+{
+    if (problems.isEmpty() || Events::stopAsked())
         return;
-    std::sort(m_failed.begin(), m_failed.end());
-    m_failed.erase(std::unique(m_failed.begin(), m_failed.end()), m_failed.end());
-    Report(writing ? MacroSlots::WriteFailureMessage(m_failed) : MacroSlots::ReadFailureMessage(m_failed));
-    m_failed.clear();
+    Report(MacroSlots::WriteProblemsMessage(problems));
 }
 
 void CommandMacroWin1Class::ReadCaptionByte()
 {
     m_pCurrentState = 3;
-    for (int b = 0; b < kRadioRows / 2; ++b) {
-        if (m_fCancelled || Events::stopAsked())
-            break;
-        for (int k = 0; k < 2; ++k) {
-            const int row = 2 * b + k;
-            if (Events::stopAsked())
-                break;   // a read leaves nothing half done in the radio
-            // A slot is shown only when both of its chunks were read; else
-            // its row keeps what it held.
-            QByteArray slot;
-            for (const MacroSlots::Chunk &chunk : MacroSlots::ReadPlanOf(row)) {
-                const QByteArray data = Events::stopAsked() ? QByteArray() : ReadChunk(chunk.bank, chunk.address, chunk.count);
-                if (data.isEmpty()) {
-                    slot.clear();
-                    break;
-                }
-                slot += data;
-            }
-            if (slot.size() == MacroSlots::kSlotSize) {
-                for (int l = 0; l < 8; ++l)
-                    m_rgbCaption[l] = QString(QChar(quint8(slot.at(l))));
-                for (int l = 0; l < 120; ++l)
-                    m_rgbText[l] = QString(QChar(quint8(slot.at(8 + l))));
-                const MacroSlots::Macro macro = MacroSlots::DecodeSlot(slot);
-                MacroField[size_t(row)]->setText(macro.caption);
-                MacroCommand[size_t(row)]->setText(macro.text);
-            } else {
-                m_failed.append(row + 1);
-            }
-            MacroField[size_t(row)]->setEnabled(true);
-            MacroCommand[size_t(row)]->setEnabled(true);
-        }
-    }
-    ReportFailures(false);
+    EditorRows rows(*this);
+    ReportReadFailures(MacroBlockTransfer(rows).Read());
     ExitXQH();
 }
 
 void CommandMacroWin1Class::WriteCaptionByte()
 {
     m_pCurrentState = 2;
-    for (int i = 0; i < kRadioRows; ++i) {
-        if (m_fCancelled || Events::stopAsked())
-            break;
-        const QByteArray data = MacroSlots::SlotData(MacroField[size_t(i)]->text(), MacroCommand[size_t(i)]->text());
-        const QList<MacroSlots::Block> blocks = MacroSlots::WritePlan(i, data);
-        if (blocks.isEmpty()) {
-            m_writeProblems.notWritten.append(i + 1);
-        } else {
-            // Every block of the slot goes out, whatever became of the
-            // replies to the blocks before it (also once a quit is asked):
-            // a lost reply does not mean the radio did not store the block,
-            // and a slot left half written holds half the new macro.
-            for (const MacroSlots::Block &block : blocks)
-                SendCommandGetResponse(MacroSlots::WriteCommand(block));
-            // The read-back decides what the radio holds now.
-            if (!Events::stopAsked()) {
-                switch (ReadBack(blocks)) {
-                case MacroSlots::SlotCheck::Written:
-                    break;
-                case MacroSlots::SlotCheck::Differs:
-                    m_writeProblems.differs.append(i + 1);
-                    break;
-                case MacroSlots::SlotCheck::Unchecked:
-                    m_writeProblems.unchecked.append(i + 1);
-                    break;
-                }
-            }
-        }
-        MacroField[size_t(i)]->setEnabled(true);
-        MacroCommand[size_t(i)]->setEnabled(true);
-    }
-    ReportFailures(true);
+    EditorRows rows(*this);
+    ReportWriteProblems(MacroBlockTransfer(rows).Send());
     ExitXQH();
 }
 
 // --------------------------------------------------------- byte-wise path
-
-void CommandMacroWin1Class::SendCommandNoResponse(const QByteArray &command)
-{
-    DataIO *io = Window1()->DataIO1;
-    io->Write(command);
-    io->XmitWait();
-    Events::doEvents(20);
-}
-
-void CommandMacroWin1Class::ResetByteRequest()
-{
-    m_dwcRetry = 0;
-    m_dwErrorCode = 0;
-    m_fCancelRequested = false;
-    m_strStopList = QStringLiteral(";");
-}
-
-void CommandMacroWin1Class::RetryByte(const std::function<bool()> &attempt)
-{
-    while (!attempt()) {
-        if (m_dwcRetry < 10 && !Events::stopAsked()) {
-            ++m_dwcRetry;
-            continue;
-        }
-        m_dwErrorCode = kByteError;
-        break;
-    }
-}
-
-void CommandMacroWin1Class::BeginGetPromByte(qint64 bank, quint8 address, const QString &kind)
-{
-    if (IsRequestActive())
-        return;
-    ResetByteRequest();
-    m_strGetCommand = PromIO::FormatReadByteCommand(bank, address);
-    ReadProm(kind);
-}
-
-void CommandMacroWin1Class::ReadProm(const QString &kind)
-{
-    m_pCurrentState = 4;
-    RetryByte([&] {
-        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
-        if (!PromIO::ParseReadResponse(m_strGetCommand, m_strCurrentResponse, &m_pbByte))
-            return false;
-        const QString character = QString(QChar(m_pbByte));
-        const int at = int(m_ixChar);
-        if (kind.compare(QStringLiteral("TEXT"), Qt::CaseInsensitive) == 0 && at >= 0 && at < m_rgbText.size())
-            m_rgbText[at] = character;
-        else if (kind.compare(QStringLiteral("CAPTION"), Qt::CaseInsensitive) == 0 && at >= 0
-                 && at < m_rgbCaption.size())
-            m_rgbCaption[at] = character;
-        return true;
-    });
-    m_pCurrentState = m_finalstate;
-}
-
-void CommandMacroWin1Class::BeginSetPromByte(qint64 bank, quint8 address, quint8 value)
-{
-    if (IsRequestActive())
-        return;
-    ResetByteRequest();
-    m_strSetCommand = PromIO::FormatWriteByteCommand(bank, address, value);
-    m_strGetCommand = PromIO::FormatReadByteCommand(bank, address);
-    m_strExpectedResponse = PromIO::FormatReadByteResponse(bank, address, value);
-    WriteProm();
-}
-
-void CommandMacroWin1Class::WriteProm()
-{
-    m_pCurrentState = 8;
-    RetryByte([&] {
-        SendCommandNoResponse(m_strSetCommand);
-        m_strCurrentResponse = SendCommandGetResponse(m_strGetCommand);
-        if (m_strCurrentResponse.compare(m_strExpectedResponse, Qt::CaseInsensitive) != 0)
-            return false;
-        m_dwErrorCode = 0;
-        return true;
-    });
-    m_pCurrentState = m_finalstate;
-}
 
 bool CommandMacroWin1Class::ReadTextByte()
 {
     if (!MayStartRadioAction())
         return false;
     const RadioActionScope operation(Window1(), RadioAction::MacroRead);
-    m_busy = true;
-    m_failed.clear();
+    m_transferRunning = true;
     m_pCurrentState = 6;
-    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled && !Events::stopAsked()) {
-        const int row = int(m_ixMemory);
-        if (m_ixChar <= 0 || m_ixChar >= 120) {
-            m_ixChar = 0;
-            for (QString &element : m_rgbText)
-                element.clear();
-        }
-        m_Bank = MacroSlots::kFirstBank + row / 2;
-        BeginGetPromByte(m_Bank, MacroSlots::TextByteOf(row, int(m_ixChar)).address, QStringLiteral("TEXT"));
-        const bool failed = m_dwErrorCode != 0;
-        QString &element = m_rgbText[int(m_ixChar)];
-        if (element == QString(QChar(0xFF)))
-            element = QString(QChar(0));
-        m_ixChar = m_ixChar + 1;
-        const bool ended = element.isEmpty() || element.at(0).unicode() == 0 || m_ixChar >= 120;
-        if (failed || ended) {
-            if (failed) {
-                m_failed.append(row + 1);   // the row keeps its text
-            } else {
-                QString text;
-                for (int c = 0; c < int(m_ixChar); ++c)
-                    if (!m_rgbText[c].isEmpty() && m_rgbText[c].at(0).unicode() != 0)
-                        text += MacroSlots::CharOfByte(quint8(m_rgbText[c].at(0).unicode()));
-                MacroCommand[size_t(row)]->setText(text);
-            }
-            MacroCommand[size_t(row)]->setEnabled(true);
-            m_ixChar = 0;
-            m_ixMemory = m_ixMemory + 1;
-        }
-    }
-    ReportFailures(false);
+    EditorRows rows(*this);
+    ReportReadFailures(m_byteTransfer.ReadTextByte(rows));
     ExitXQH();
     return true;
 }
@@ -805,50 +616,10 @@ bool CommandMacroWin1Class::WriteTextByte()
     if (!MayStartRadioAction())
         return false;
     const RadioActionScope operation(Window1(), RadioAction::MacroWrite);
-    m_busy = true;
-    m_failed.clear();
+    m_transferRunning = true;
     m_pCurrentState = 9;
-    bool rowFailed = false;
-    while (IsValidZP4Macro(m_ixMemory) && !m_fCancelled) {
-        const int row = int(m_ixMemory);
-        if (m_ixChar <= 0 || m_ixChar >= 120) {
-            if (Events::stopAsked())
-                break;   // at a row's start: no text is left half written
-            m_ixChar = 0;
-            rowFailed = false;
-            // The text as the block write takes it, with its terminator.
-            const QString field = MacroCommand[size_t(row)]->text();
-            const QString text = field.trimmed().size() >= MacroSlots::kTextLength - 1
-                ? field.left(MacroSlots::kTextLength)
-                : field;
-            for (QString &element : m_rgbText)
-                element.clear();
-            if (text.size() > MacroSlots::kTextLength || !MacroSlots::IsStorable(text)) {
-                m_failed.append(row + 1);   // nothing of it is written
-                MacroCommand[size_t(row)]->setEnabled(true);
-                m_ixMemory = m_ixMemory + 1;
-                continue;
-            }
-            for (int c = 0; c < text.size(); ++c)
-                m_rgbText[c] = QString(text.at(c));
-            m_rgbText[int(text.size())] = QString(QChar(0));
-        }
-        m_Bank = MacroSlots::kFirstBank + row / 2;
-        const QString &element = m_rgbText[int(m_ixChar)];
-        const quint8 value = element.isEmpty() ? 0 : quint8(element.at(0).unicode());
-        BeginSetPromByte(m_Bank, MacroSlots::TextByteOf(row, int(m_ixChar)).address, value);
-        if (m_dwErrorCode != 0)
-            rowFailed = true;
-        m_ixChar = m_ixChar + 1;
-        if (value == 0 || m_ixChar >= 120) {
-            if (rowFailed)
-                m_failed.append(row + 1);
-            MacroCommand[size_t(row)]->setEnabled(true);
-            m_ixChar = 0;
-            m_ixMemory = m_ixMemory + 1;
-        }
-    }
-    ReportFailures(true);
+    EditorRows rows(*this);
+    ReportWriteProblems({m_byteTransfer.WriteTextByte(rows), {}, {}});
     ExitXQH();
     return true;
 }

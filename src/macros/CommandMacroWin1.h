@@ -5,8 +5,11 @@
 // in the radio's EEPROM: "Read Macros 1-8 from ZP4" fills rows 1 to 8 from
 // the radio, "Send Macros 1-8 to ZP4" writes them into it.
 //
-// Every command goes through the program's one command exchange with the
-// radio (SaveRestoreZP4Config::SendCommandGetResponse).
+// The transfers themselves are the engines of MacroBlockTransfer.h (Read and
+// Send) and MacroByteTransfer.h (the byte-wise path); the window drives them
+// over its rows 1 to 8 and tells the user what they found. Every command goes
+// through the program's one command exchange with the radio, with the
+// editor's poll plan (MacroTransfer::SendCommandGetResponse).
 //
 // A transfer is a radio action: it is refused with a beep while another one
 // runs, and holds the main window's operation scope (and the link) until it
@@ -18,17 +21,18 @@
 // Quitting the program (File > Quit, Ctrl+Q, or closing the main window)
 // during a transfer ends it sooner: a read stops after the exchange in
 // progress, a send after the slot in progress (every block of a slot goes
-// out, never only some of them); nothing is retried, read back or reported
+// out and the slot is read back, never only some of it); nothing is reported
 // from then on, and the program quits as soon as the transfer has returned.
 //
 // A read retries a refused chunk; a macro whose slot cannot be read keeps its
-// row, and the user is told which macros those are. A send writes every block
-// of a slot whatever became of the replies to the blocks before, then reads
-// the slot back, and the read-back decides: a slot that reads back otherwise
-// than sent may be incomplete in the radio, one that cannot be read back
-// could not be checked; the user is told which macros are which. Rows 1 to 8
-// hold printable ASCII only; a send upper-cases a to z and never writes past
-// a slot.
+// row, and the user is told which macros those are. A send writes each slot
+// through the program's one EEPROM write: its blocks, each paced by the
+// radio's answer, then the slot read back, and what differs written again
+// within the tries. The read-back decides: a slot that still reads back
+// otherwise than sent may be incomplete in the radio, one that cannot be read
+// back could not be checked; the user is told which macros are which. Rows 1
+// to 8 hold printable ASCII only; a send upper-cases a to z and never writes
+// past a slot.
 //
 // The byte-wise path (ReadTextByte, WriteTextByte: one "LDPR"/"LDPW" command a
 // byte, each write read back) is not reached from any control; it is driven
@@ -38,6 +42,7 @@
 // the window (no menu item carries it). The window's own menu command
 // "Untitled" is registered too, and does nothing.
 #include "app/MenuCommands.h"
+#include "macros/MacroByteTransfer.h"
 #include "macros/MacroFields.h"
 #include "macros/MacroSlots.h"
 
@@ -47,7 +52,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <vector>
 
 class QLabel;
@@ -69,23 +73,9 @@ public:
     QStringList m_rgEditCaption = QStringList(9);
     bool m_fCancelled = false;
     QStringList m_rgEditText = QStringList(9);
-    qint64 m_ixMemory = 0;
     qint64 m_pCurrentState = 0;
     const qint64 m_finalstate = 999;
-    qint64 m_ixChar = 0;
-    qint64 m_dwErrorCode = 0;
     QString m_strXQMode;
-    QStringList m_rgbCaption = QStringList(9);
-    qint64 m_dwcRetry = 0;
-    bool m_fCancelRequested = false;
-    QString m_strStopList;
-    QByteArray m_strGetCommand;
-    QByteArray m_strCurrentResponse;
-    quint8 m_pbByte = 0;
-    QStringList m_rgbText = QStringList(121);
-    QByteArray m_strSetCommand;
-    QByteArray m_strExpectedResponse;
-    qint64 m_Bank = 0;
 
     // ---- controls ----
     QTabWidget *TabPanel1 = nullptr;
@@ -106,7 +96,7 @@ public:
     void Show();
 
     // Whether a transfer (or a byte-wise drive) is running.
-    bool TransferRunning() const { return m_busy || m_pCurrentState != m_finalstate; }
+    bool TransferRunning() const { return m_transferRunning || m_pCurrentState != m_finalstate; }
 
     // ---- field handlers ----
     bool MacroField_KeyDown(MacroLineEdit *field, QKeyEvent *event);
@@ -167,21 +157,13 @@ public:
     QByteArray SendCommandGetResponse(const QByteArray &command);
 
     // ---- the byte-wise path ----
-    // Each drives rows m_ixMemory to 7 from byte m_ixChar; false (and nothing
-    // sent) when another radio action runs.
+    // Each drives the rows from ByteTransfer().m_ixMemory (0 to 7, from its
+    // byte m_ixChar) through macro 8; false (and nothing sent) when another
+    // radio action runs.
     bool ReadTextByte();
     bool WriteTextByte();
-    void SendCommandNoResponse(const QByteArray &command);
-    void BeginGetPromByte(qint64 bank, quint8 address, const QString &kind);
-    void ReadProm(const QString &kind);
-    void BeginSetPromByte(qint64 bank, quint8 address, quint8 value);
-    void WriteProm();
-    void VerifyWrite() {}
-    static bool IsValidZP4Macro(qint64 index) { return index >= 0 && index <= 7; }
-
-    // Tries of one "ER" chunk before its macro counts as unreadable.
-    static constexpr int kChunkTries = 3;
-    static constexpr qint64 kByteError = 0xE2000003;
+    // The byte-wise path's engine and its state (position, commands, error).
+    MacroByteTransfer &ByteTransfer() { return m_byteTransfer; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -195,22 +177,15 @@ private:
     void PlaceOnPages();
     // False, with a beep, when a radio action runs.
     bool MayStartRadioAction();
-    // An "ER" chunk with its retries: the data, or empty when refused.
-    QByteArray ReadChunk(quint8 bank, quint8 address, quint8 count);
-    // Reads a written slot back: what its blocks now hold.
-    MacroSlots::SlotCheck ReadBack(const QList<MacroSlots::Block> &blocks);
     void Report(const QString &message);
-    // Clears the retries and the error of a one-byte request.
-    void ResetByteRequest();
-    // Runs attempt until it succeeds, again up to 10 more times (fewer when
-    // the program quits); m_dwErrorCode = kByteError when no attempt did.
-    void RetryByte(const std::function<bool()> &attempt);
-    void ReportFailures(bool writing);
+    // Tells the user which macros a read could not read, or what a send left
+    // otherwise than written; nothing once the program quits.
+    void ReportReadFailures(QList<int> macros);
+    void ReportWriteProblems(const MacroSlots::WriteProblems &problems);
 
-    bool m_busy = false;
+    bool m_transferRunning = false;
     bool m_closed = false;
-    QList<int> m_failed;   // macros (1..8) that failed in the running transfer
-    MacroSlots::WriteProblems m_writeProblems;   // of the running send
+    MacroByteTransfer m_byteTransfer;
     MenuCommands m_menuCommands;
     std::vector<std::pair<QWidget *, QRect>> m_pagePlaces;
 };

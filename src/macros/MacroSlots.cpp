@@ -150,12 +150,6 @@ QList<Chunk> ReadPlanOf(int row)
     return ReadPlan().mid(2 * row, 2);
 }
 
-QByteArray ReplyData(quint8 bank, quint8 address, quint8 count, const QByteArray &command,
-                     const QByteArray &reply)
-{
-    return SaveRestoreZP4Config::ERReplyData(bank, address, count, command, reply).value_or(QByteArray());
-}
-
 Macro DecodeSlot(const QByteArray &slot)
 {
     Macro macro;

@@ -1,8 +1,8 @@
 #pragma once
 // Macros 1 to 8 in the radio's EEPROM, without any window or link: where each
 // one lives, the bytes a send writes into its slot, the "ER" reads of the four
-// banks, the "EW" writes of one slot and their read-back, and the decoding of a
-// slot. The one-byte "LDPR"/"LDPW" commands of the byte-wise path are PromIO's
+// banks, the "EW" writes of one slot and what their read-back shows, and the
+// decoding of a slot. The one-byte "LDPR"/"LDPW" commands of the byte-wise path are PromIO's
 // (its ranges hold every address of banks 0x75 to 0x78).
 //
 // Two macros share one bank of 256 bytes; each has a slot of 128 bytes:
@@ -81,15 +81,15 @@ QByteArray WriteCommand(const Block &block);      // the "EW" command
 QByteArray ReadBackCommand(const Block &block);   // the "ER" of the same bytes
 
 // What reading a written slot back shows. The read-back decides, not the
-// replies to the writes: a lost reply says nothing about what the radio
-// stored.
+// replies to the writes: a reply says nothing about what the radio stored.
 enum class SlotCheck {
     Written,     // every block reads back as it was sent
     Differs,     // a block reads back otherwise: the slot may be incomplete
     Unchecked,   // a block could not be read back (and none differs)
 };
-// readBack[n] is what reading block n back gave (empty: no valid reply); a
-// block without an entry counts as not read back.
+// readBack[n] is what the last read-back of block n found (empty: it could
+// not be read; EepromWrite::Outcome::held of the slot's write); a block
+// without an entry counts as not read back.
 SlotCheck CheckReadBack(const QList<Block> &blocks, const QList<QByteArray> &readBack);
 
 // --- reading ---
@@ -104,10 +104,6 @@ struct Chunk {
 QList<Chunk> ReadPlan();
 // The chunks of the row's slot (two of the plan's).
 QList<Chunk> ReadPlanOf(int row);
-// The data bytes of a reply to an "ER" command for bank/address/count;
-// empty when the reply is refused (wrong echo, length, digit or checksum).
-QByteArray ReplyData(quint8 bank, quint8 address, quint8 count, const QByteArray &command,
-                     const QByteArray &reply);
 
 struct Macro {
     QString caption;

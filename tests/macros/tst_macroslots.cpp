@@ -167,12 +167,14 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
-        const QByteArray command = SaveRestoreZP4Config::FormatERCommand(0x75, 0, 64);
-        const QByteArray data = ReplyData(0x75, 0, 64, command, reply);
-        QCOMPARE(!data.isEmpty(), accepted);
+        // A chunk of the read plan, checked as every "ER" reply is.
+        const Chunk chunk = ReadPlan().first();
+        const std::optional<QByteArray> data =
+            SaveRestoreZP4Config::ERReplyData(chunk.bank, chunk.address, chunk.count, chunk.command, reply);
+        QCOMPARE(data.has_value(), accepted);
         if (accepted) {
-            QCOMPARE(data.size(), 64);
-            QCOMPARE(DecodeSlot(Slot(data)), (Macro{QStringLiteral("ABC"), QStringLiteral("AB")}));
+            QCOMPARE(data->size(), 64);
+            QCOMPARE(DecodeSlot(Slot(*data)), (Macro{QStringLiteral("ABC"), QStringLiteral("AB")}));
         }
     }
 

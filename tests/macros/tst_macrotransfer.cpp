@@ -1,7 +1,8 @@
 // The radio macro editor against the test radio: the read of macros 1 to 8,
-// the send with its read-back, what the user is told when a bank cannot be
-// read or a slot does not read back as sent, cancelling, closing and quitting
-// mid-transfer, and the byte-wise path.
+// the send with its read-back (against the table of radio behaviours every
+// write path meets, and a radio whose write echoes come late), what the user
+// is told when a bank cannot be read or a slot does not read back as sent,
+// cancelling, closing and quitting mid-transfer, and the byte-wise path.
 #include "connection/ConnectionTestSupport.h"
 #include "connection/RadioOnWindow.h"
 
@@ -9,13 +10,17 @@
 #include "app/Window1.h"
 #include "link/CommandExchange.h"
 #include "link/HexDigits.h"
+#include "link/EepromWrite.h"
 #include "macros/CommandMacroWin1.h"
+#include "macros/MacroBlockTransfer.h"
+#include "macros/MacroByteTransfer.h"
 #include "macros/MacroSlots.h"
 #include "support/ByteCommandRadio.h"
 #include "macros/MacroTestSupport.h"
 #include "support/TestHooks.h"
 #include "support/VirtualClock.h"
 #include "support/WhenHolds.h"
+#include "support/WriteBehaviours.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -49,6 +54,28 @@ QList<QByteArray> Starting(const QList<QByteArray> &commands, const QByteArray &
         if (command.startsWith(prefix))
             kept << command;
     return kept;
+}
+
+// What a send's box tells of macros 1 to sent: the macros it names as
+// differing and as not checked (any one the box does not name was written).
+MacroSlots::WriteProblems ToldOf(const QString &box, int sent)
+{
+    // Every way of naming some of the macros as differing and others as not
+    // checked, until one gives this box.
+    const int ways = 1 << (2 * sent);
+    for (int way = 0; way < ways; ++way) {
+        MacroSlots::WriteProblems problems;
+        for (int n = 1; n <= sent; ++n) {
+            const int kind = (way >> (2 * (n - 1))) & 3;
+            if (kind == 1)
+                problems.differs << n;
+            else if (kind == 2)
+                problems.unchecked << n;
+        }
+        if (!problems.isEmpty() && MacroSlots::WriteProblemsMessage(problems) == box)
+            return problems;
+    }
+    return {{-1}, {}, {}};   // a box of another kind
 }
 
 // Whether the radio has received a command starting with prefix.
@@ -210,7 +237,7 @@ private slots:
         w->mCommandMacroButtonText[2] = QStringLiteral("Mine 3");
         w->mCommandMacroCommandText[2] = QStringLiteral("MY3;");
         // Bank 0x76 never answers soundly; chunk 1 of bank 0x75 is refused once.
-        link.radio->setFailCount("ER76", 2 * CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
+        link.radio->setFailCount("ER76", 2 * MacroBlockTransfer::kChunkTries, FakeRadio::Failure::Garbled);
         link.radio->setFailCount("ER754040", 1, FakeRadio::Failure::Garbled);
         CommandMacroWin1Class *editor = Open();
         editor->LoadMacrosButton->click();
@@ -248,9 +275,9 @@ private slots:
         for (int i = 0; i < 8; ++i)
             QCOMPARE(editor->MacroField[size_t(i)]->text(), QStringLiteral("Macro %1").arg(i + 1));
         // Each slot's first chunk was asked its tries, then the slot given up.
-        QVERIFY(link.radio->waitForCommands(1 + 8 * CommandMacroWin1Class::kChunkTries, 2000));
+        QVERIFY(link.radio->waitForCommands(1 + 8 * MacroBlockTransfer::kChunkTries, 2000));
         QTest::qWait(20);
-        QCOMPARE(link.radio->commands().size(), 1 + 8 * CommandMacroWin1Class::kChunkTries);
+        QCOMPARE(link.radio->commands().size(), 1 + 8 * MacroBlockTransfer::kChunkTries);
         // No reply to "XQ;": the next transfer asks again.
         QVERIFY(editor->m_strXQMode.isEmpty());
         link.radio->clearLog();
@@ -269,11 +296,12 @@ private slots:
     {
         QTest::addColumn<bool>("send");
         QTest::addColumn<int>("commands");
-        const int tries = CommandMacroWin1Class::kChunkTries;
+        const int tries = MacroBlockTransfer::kChunkTries;
         // "XQ;", then each slot's first chunk its tries.
         QTest::newRow("read") << false << 1 + 8 * tries;
-        // "XQ;", then each slot's one block and its read-back's tries.
-        QTest::newRow("send") << true << 1 + 8 * (1 + tries);
+        // "XQ;", then each slot's one block its tries, and one look at what
+        // the radio holds.
+        QTest::newRow("send") << true << 1 + 8 * (EepromWrite::kTries + 1);
     }
     void silentRadioEachCommandGivesUpAfterHalfASecond()
     {
@@ -298,29 +326,34 @@ private slots:
     }
 
     // Macro 3 of 100 characters is written in two blocks, 0x76/0x00 and
-    // 0x76/0x40. Whatever becomes of the first, both go out and are read
-    // back, and the read-back alone decides what the user is told.
+    // 0x76/0x40. A write that gets no answer is sent again; both blocks go
+    // out and are read back, bytes that read back otherwise are written
+    // again, and the read-back alone decides what the user is told.
     void sendLetsTheReadBackDecide_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::addColumn<QString>("told");      // what the box says of macro 3; empty: no box
-        QTest::addColumn<bool>("newInRadio");   // the radio holds the new macro 3 whole
-        QTest::newRow("first block stored, its reply lost") << int(ReplyLost) << QString() << true;
-        QTest::newRow("first block dropped without a reply")
-            << int(BlockDropped) << QStringLiteral("Macro 3 in the ZP4 does not match what was sent and may be "
-                                                   "incomplete. Send the macros again.")
+        QTest::addColumn<int>("firstWrites");    // "EW" commands of the first block
+        QTest::addColumn<int>("secondWrites");   // and of the second
+        QTest::addColumn<QString>("told");       // what the box says of macro 3; empty: no box
+        QTest::addColumn<bool>("newInRadio");    // the radio holds the new macro 3 whole
+        const int tries = EepromWrite::kTries;
+        QTest::newRow("first block stored, its reply lost") << int(ReplyLost) << 2 << 1 << QString() << true;
+        QTest::newRow("first block dropped without a reply") << int(BlockDropped) << 2 << 1 << QString() << true;
+        QTest::newRow("second block answered but never stored")
+            << int(AnsweredNotStored) << 1 << tries
+            << QStringLiteral("Macro 3 in the ZP4 does not match what was sent and may be incomplete. Send the "
+                              "macros again.")
             << false;
-        QTest::newRow("second block answered but not stored")
-            << int(AnsweredNotStored)
-            << QStringLiteral("Macro 3 in the ZP4 does not match what was sent and may be incomplete.") << false;
         QTest::newRow("read-back refused")
-            << int(ReadBackRefused)
+            << int(ReadBackRefused) << 1 << 1
             << QStringLiteral("Macro 3 was sent but could not be read back from the ZP4, so it could not be checked.")
             << true;
     }
     void sendLetsTheReadBackDecide()
     {
         QFETCH(int, fault);
+        QFETCH(int, firstWrites);
+        QFETCH(int, secondWrites);
         QFETCH(QString, told);
         QFETCH(bool, newInRadio);
         FakeRadio &radio = *link.radio;
@@ -348,7 +381,7 @@ private slots:
             });
             break;
         case ReadBackRefused:
-            radio.setFailCount("ER7600", CommandMacroWin1Class::kChunkTries, FakeRadio::Failure::Garbled);
+            radio.setFailCount("ER7600", EepromWrite::kTries, FakeRadio::Failure::Garbled);
             break;
         }
         CommandMacroWin1Class *editor = Open();
@@ -357,10 +390,12 @@ private slots:
         radio.setCommandHook(nullptr);
 
         const QList<QByteArray> commands = radio.commands();
-        QCOMPARE(Starting(commands, "EW7600").size(), 1);
-        QCOMPARE(Starting(commands, "EW7640").size(), 1);
-        QVERIFY(!Starting(commands, "ER760040").isEmpty());
-        QVERIFY(!Starting(commands, "ER76402D").isEmpty());
+        QCOMPARE(Starting(commands, "EW7600").size(), firstWrites);
+        QCOMPARE(Starting(commands, "EW7640").size(), secondWrites);
+        // The first block was read back after the last write of the slot.
+        const qsizetype lastWrite = std::max(commands.lastIndexOf(Starting(commands, "EW7600").last()),
+                                             commands.lastIndexOf(Starting(commands, "EW7640").last()));
+        QVERIFY(commands.indexOf(SaveRestoreZP4Config::FormatERCommand(0x76, 0, 64), lastWrite) > lastWrite);
         // The macros after it went out as well.
         QCOMPARE(Starting(commands, "EW7880").size(), 1);
 
@@ -378,10 +413,150 @@ private slots:
         }
     }
 
+    // One table of radio behaviours, as for every write path: in each row the
+    // radio ends holding what the user is told, and a slot counts as written
+    // only when its read-back shows it. A radio that stores every write in
+    // the end gets every macro written and no box; the late radio (two
+    // slots, then Cancel) answers after the editor's wait, so what it holds
+    // may not be known; the silent one (on the virtual clock) holds nothing
+    // new and every macro is named as not checked.
+    void sendAgainstEveryRadio_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        for (const WriteBehaviours::Row &row : WriteBehaviours::rows())
+            QTest::newRow(row.name) << int(row.behaviour);
+    }
+    void sendAgainstEveryRadio()
+    {
+        QFETCH(int, behaviour);
+        const auto radioBehaviour = WriteBehaviours::Behaviour(behaviour);
+        const bool late = radioBehaviour == WriteBehaviours::Behaviour::LateLost;
+        const bool silent = radioBehaviour == WriteBehaviours::Behaviour::Silent;
+        FakeRadio &radio = *link.radio;
+        const QByteArray old("OLD    \0old;\0", 13);
+        for (int row = 0; row < 8; ++row)
+            PutSlot(radio, row, old);
+
+        QPointer<CommandMacroWin1Class> editor = Open();
+        // Macro 1 takes two blocks, the others one.
+        editor->MacroCommand[0]->setText(QString(100, QLatin1Char('v')));
+        QList<QByteArray> sent;
+        for (int row = 0; row < 8; ++row)
+            sent << MacroSlots::SlotData(QStringLiteral("MACRO %1").arg(row + 1),
+                                         editor->MacroCommand[size_t(row)]->text());
+        WriteBehaviours::apply(radio, radioBehaviour);
+        WhenHolds cancel;
+        if (late)
+            cancel.watch([&radio] { return Received(radio, "EW7580"); }, [&editor] { editor->SaveButton1->click(); });
+        {
+            std::optional<VirtualClock> clock;
+            if (silent)
+                clock.emplace();   // every exchange gives up at once
+            editor->StoreMacrosButton->click();
+        }
+        // On the virtual clock the program is ahead of the radio: let it take
+        // in all that was sent ("XQ;", then each slot's write its tries and
+        // one look at what the radio holds).
+        if (silent)
+            QVERIFY(radio.waitForCommands(1 + 8 * (EepromWrite::kTries + 1), 2000));
+        const int sentSlots = late ? 2 : 8;
+        QCOMPARE(cancel.done(), late);
+        QCOMPARE(editor.isNull() || !editor->isVisible(), late);
+
+        // What the user was told.
+        const QStringList boxes = BoxTexts();
+        QVERIFY2(boxes.size() <= 1, qPrintable(boxes.join(QLatin1Char('/'))));
+        MacroSlots::WriteProblems told;
+        if (!boxes.isEmpty())
+            told = ToldOf(boxes.first(), sentSlots);
+        QVERIFY2(told.notWritten.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
+        if (silent) {
+            QCOMPARE(told.unchecked, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        } else if (late) {
+            QVERIFY2(told.differs.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
+        } else {
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
+        }
+
+        // What the radio holds: a slot told written holds what was sent and
+        // was read back after its first write; one told it differs does not
+        // hold it; one not checked may hold either; one not sent (after
+        // Cancel) holds what it held.
+        const QList<QByteArray> commands = radio.commands();
+        for (int row = 0; row < 8; ++row) {
+            const QByteArray &data = sent.at(row);
+            const QByteArray held = SlotIn(radio, row, int(data.size()));
+            if (row >= sentSlots) {
+                QCOMPARE(SlotIn(radio, row, int(old.size())), old);
+            } else if (told.differs.contains(row + 1)) {
+                QVERIFY(held != data);
+            } else if (!told.unchecked.contains(row + 1)) {
+                QCOMPARE(held, data);
+                const MacroSlots::Location slot = MacroSlots::SlotOf(row);
+                const QByteArray first = data.left(MacroSlots::kChunk);
+                const qsizetype write = commands.indexOf(MacroSlots::WriteCommand({slot.bank, slot.address, first}));
+                QVERIFY(write >= 0);
+                const QByteArray readBack = SaveRestoreZP4Config::FormatERCommand(slot.bank, slot.address, quint8(first.size()));
+                QVERIFY(commands.indexOf(readBack, write) > write);
+            }
+        }
+        if (silent)
+            for (int row = 0; row < 8; ++row)
+                QCOMPARE(SlotIn(radio, row, int(old.size())), old);
+        if (late)
+            QVERIFY(Starting(commands, "EW76").isEmpty());
+    }
+
+    // A radio that takes its time over each write and answers nothing
+    // meanwhile: the echo comes after the editor's wait, so the write goes
+    // out again and the earlier echo answers it. The late echo that then
+    // reaches the read-back's wait is passed over, and the read-back is not
+    // left waiting behind it: each slot is read back with one "ER", and no
+    // box opens. (Two slots, then Cancel.)
+    void lateWriteEchoesTakeNoSecondRead_data()
+    {
+        QTest::addColumn<int>("echoMs");
+        QTest::addColumn<bool>("busy");   // nothing is answered while a write is stored
+        QTest::newRow("echoes 0.6 s late") << 600 << false;
+        QTest::newRow("each write stored in 0.8 s") << 800 << true;
+    }
+    void lateWriteEchoesTakeNoSecondRead()
+    {
+        QFETCH(int, echoMs);
+        QFETCH(bool, busy);
+        FakeRadio &radio = *link.radio;
+        if (busy) {
+            FakeRadio *r = &radio;
+            auto freeAt = std::make_shared<qint64>(0);   // touched on the radio's thread only
+            radio.setCommandHook([r, freeAt, echoMs](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW"))
+                    return std::nullopt;   // answered in turn, after the echoes before it
+                const qint64 now = r->nowMs();
+                *freeAt = qMax(now, *freeAt) + echoMs;
+                r->answer(command);
+                r->sendUnsolicited(command.left(8) + ';', int(*freeAt - now));
+                return QByteArray();
+            });
+        } else {
+            radio.setDelayFor("EW", echoMs);
+        }
+        QPointer<CommandMacroWin1Class> editor = Open();
+        WhenHolds cancel([&radio] { return Received(radio, "EW7580"); }, [&editor] { editor->SaveButton1->click(); });
+        editor->StoreMacrosButton->click();
+        radio.setCommandHook(nullptr);
+        QVERIFY(cancel.done());
+        const QList<QByteArray> commands = radio.commands();
+        QCOMPARE(Starting(commands, "ER"), (QList<QByteArray>{SaveRestoreZP4Config::FormatERCommand(0x75, 0, 12),
+                                                              SaveRestoreZP4Config::FormatERCommand(0x75, 0x80, 12)}));
+        QVERIFY2(BoxTexts().isEmpty(), qPrintable(BoxTexts().join(QLatin1Char('/'))));
+        QCOMPARE(SlotIn(radio, 0, 12), QByteArray("MACRO 1\0C1;\0", 12));
+        QCOMPARE(SlotIn(radio, 1, 12), QByteArray("MACRO 2\0C2;\0", 12));
+    }
+
     void writesDroppedInOneBankAreReported()
     {
-        // The radio drops the writes to bank 0x77 (macros 5 and 6) unanswered.
-        link.radio->setFailCount("EW77", 2);
+        // The radio drops every write to bank 0x77 (macros 5 and 6) unanswered.
+        link.radio->setFailCount("EW77", 1000);
         CommandMacroWin1Class *editor = Open();
         editor->StoreMacrosButton->click();
         QCOMPARE(BoxTexts().size(), 1);
@@ -479,13 +654,13 @@ private slots:
         ByteCommandRadio bytes(*link.radio);
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
-        editor->m_ixMemory = 7;
-        editor->m_ixChar = 0;
+        editor->ByteTransfer().m_ixMemory = 7;
+        editor->ByteTransfer().m_ixChar = 0;
         QVERIFY(editor->WriteTextByte());
         QCOMPARE(link.radio->commands(),
                  (QList<QByteArray>{"LDPW120.136.097;", "LDPR120.136;", "LDPW120.137.098;", "LDPR120.137;",
                                     "LDPW120.138.000;", "LDPR120.138;"}));
-        QCOMPARE(editor->m_dwErrorCode, qint64(0));
+        QCOMPARE(editor->ByteTransfer().m_dwErrorCode, qint64(0));
         QCOMPARE(editor->m_pCurrentState, editor->m_finalstate);
         QVERIFY(BoxTexts().isEmpty());
         // The caption is not touched; the text is not upper-cased.
@@ -496,7 +671,7 @@ private slots:
         editor->MacroCommand[0]->setText(QStringLiteral("AB"));
         for (int i = 1; i < 8; ++i)
             editor->MacroCommand[size_t(i)]->setText(QString());
-        editor->m_ixMemory = 0;
+        editor->ByteTransfer().m_ixMemory = 0;
         QVERIFY(editor->WriteTextByte());
         const QList<QByteArray> commands = link.radio->commands();
         QCOMPARE(commands.mid(0, 6), (QList<QByteArray>{"LDPW117.008.065;", "LDPR117.008;", "LDPW117.009.066;",
@@ -511,7 +686,7 @@ private slots:
         bytes.refuseWrites(0x78, 137);
         CommandMacroWin1Class *editor = Open();
         editor->MacroCommand[7]->setText(QStringLiteral("ab"));
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         QVERIFY(editor->WriteTextByte());
         // Eleven attempts at the refused byte, then the terminator.
         QCOMPARE(Starting(link.radio->commands(), "LDPW120.137.098;").size(), 11);
@@ -524,8 +699,8 @@ private slots:
         ByteCommandRadio bytes(*link.radio);
         PutSlot(*link.radio, 7, QByteArray("IGNORED\0hi;\0", 12));
         CommandMacroWin1Class *editor = Open();
-        editor->m_ixMemory = 7;
-        editor->m_ixChar = 0;
+        editor->ByteTransfer().m_ixMemory = 7;
+        editor->ByteTransfer().m_ixChar = 0;
         QVERIFY(editor->ReadTextByte());
         QCOMPARE(link.radio->commands(),
                  (QList<QByteArray>{"LDPR120.136;", "LDPR120.137;", "LDPR120.138;", "LDPR120.139;"}));
@@ -534,7 +709,7 @@ private slots:
 
         // An erased first byte gives an empty text.
         link.radio->setEeprom(0x78, 136, 0xFF);
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         QVERIFY(editor->ReadTextByte());
         QCOMPARE(editor->MacroCommand[7]->text(), QString());
 
@@ -542,7 +717,7 @@ private slots:
         editor->MacroCommand[7]->setText(QStringLiteral("mine"));
         link.radio->clearLog();
         bytes.failReads(11);
-        editor->m_ixMemory = 7;
+        editor->ByteTransfer().m_ixMemory = 7;
         {
             VirtualClock clock;   // the eleven silent tries need no real time
             QVERIFY(editor->ReadTextByte());
@@ -550,7 +725,7 @@ private slots:
         QVERIFY(link.radio->waitForCommands(11, 2000));
         QTest::qWait(20);
         QCOMPARE(link.radio->commands().size(), 11);
-        QCOMPARE(editor->m_dwErrorCode, CommandMacroWin1Class::kByteError);
+        QCOMPARE(editor->ByteTransfer().m_dwErrorCode, MacroByteTransfer::kByteError);
         QCOMPARE(editor->MacroCommand[7]->text(), QStringLiteral("mine"));
         QCOMPARE(BoxTexts(), QStringList{MacroSlots::ReadFailureMessage({8})});
     }
@@ -558,9 +733,10 @@ private slots:
     // Last: each row ends the program, then builds a new main window.
     // File > Quit (Ctrl+Q) or the main window's close box during a transfer
     // ends it at once: a read after the exchange in progress, a send after
-    // both blocks of its slot. No retry, no read-back and no box come after
-    // the quit, the editor closes as its own close box closes it, and the
-    // program quits as soon as the transfer has returned.
+    // the slot in progress, both of its blocks written and read back. No
+    // further slot, no retry of a read and no box come after the quit, the
+    // editor closes as its own close box closes it, and the program quits as
+    // soon as the transfer has returned.
     void quitEndsTheTransferSoon_data()
     {
         QTest::addColumn<bool>("send");
@@ -609,7 +785,9 @@ private slots:
             const QList<QByteArray> writes = Starting(commands, "EW");
             QCOMPARE(writes.size(), 2);
             QVERIFY(writes.at(0).startsWith("EW750040") && writes.at(1).startsWith("EW75402D"));
-            QVERIFY(Starting(commands, "ER").isEmpty());
+            QCOMPARE(Starting(commands, "ER"),
+                     (QList<QByteArray>{SaveRestoreZP4Config::FormatERCommand(0x75, 0, 64),
+                                        SaveRestoreZP4Config::FormatERCommand(0x75, 0x40, 0x2D)}));
             const QByteArray sent = QByteArray("MACRO 1\0", 8) + QByteArray(100, 'Q') + '\0';
             QCOMPARE(SlotIn(radio, 0, sent.size()), sent);
         } else if (closeBox) {

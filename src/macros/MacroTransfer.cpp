@@ -1,0 +1,10 @@
+#include "macros/MacroTransfer.h"
+
+namespace MacroTransfer {
+
+QByteArray SendCommandGetResponse(const QByteArray &command)
+{
+    return SaveRestoreZP4Config::SendCommandGetResponse(command, kExchangePlan);
+}
+
+} // namespace MacroTransfer
