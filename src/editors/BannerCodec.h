@@ -27,9 +27,14 @@ QString UpperAscii(const QString &text);
 
 // "ER03F010FD;": the read of the 16 banner bytes.
 QByteArray ReadCommand();
-// The banner in a reply to ReadCommand(): the bytes from address 240 up to
-// the first 0x00 or 0xFF, at most 16, one character per byte. Nothing when
-// the reply does not check out (length, echo, digits or checksum).
+// The 16 banner bytes in a reply to ReadCommand(). Nothing when the reply
+// does not check out (length, echo, digits or checksum).
+std::optional<QByteArray> ReplyBytes(const QByteArray &command, const QByteArray &reply);
+// The banner the bytes from address 240 on hold: up to the first 0x00 or
+// 0xFF, at most 16, one character per byte.
+QString TextOf(const QByteArray &bytes);
+// The banner in a reply to ReadCommand() (TextOf its bytes); nothing when
+// the reply does not check out.
 std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &reply);
 
 // The "EW" commands that store text as the banner, in sending order: the
@@ -37,5 +42,11 @@ std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &
 // text 0xFF at 240. Empty when the text cannot be stored (more than 16
 // characters, or a character beyond one byte).
 QList<QByteArray> WriteCommands(const QString &text);
+
+// The 16 bytes at 240 to 255 once WriteCommands(text) are stored over held
+// (the 16 bytes there before): the characters, the terminator, and behind
+// it what held has. Empty when the text cannot be stored or held is not 16
+// bytes.
+QByteArray Stored(const QByteArray &held, const QString &text);
 
 } // namespace BannerCodec

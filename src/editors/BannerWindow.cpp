@@ -169,12 +169,12 @@ void BannerWindowClass::ShowModal()
         guard->close();
 }
 
-void BannerWindowClass::setTransferRunning(bool busy)
+void BannerWindowClass::setTransferRunning(bool running)
 {
-    m_busy = busy;
-    SaveButton->setEnabled(!busy && m_bannerRead);
-    PushButton1->setEnabled(!busy);
-    EditField1->setReadOnly(busy);
+    m_transferRunning = running;
+    SaveButton->setEnabled(!running && m_bannerRead);
+    PushButton1->setEnabled(!running);
+    EditField1->setReadOnly(running);
 }
 
 void BannerWindowClass::ReadPowerOnBanner(QString &text)
@@ -189,73 +189,83 @@ void BannerWindowClass::ReadPowerOnBanner(QString &text)
     setTransferRunning(true);
     strResponse = SaveRestoreZP4Config::SendCommandGetResponse(strCommand);
     setTransferRunning(false);
-    const std::optional<QString> banner = BannerCodec::DecodeReply(strCommand, strResponse);
-    if (!banner)
+    const std::optional<QByteArray> bytes = BannerCodec::ReplyBytes(strCommand, strResponse);
+    if (!bytes)
         return;
-    text = *banner;
+    m_held = *bytes;
+    text = BannerCodec::TextOf(m_held);
     m_bannerRead = true;
     SaveButton->setEnabled(true);
 }
 
-bool BannerWindowClass::WritePowerOnBanner(const QString &text, bool *answered)
+bool BannerWindowClass::WritePowerOnBanner(const QString &text, EepromWrite::Outcome *outcome)
 {
-    if (answered)
-        *answered = true;
     if (text.size() > BannerCodec::kLength || !Globals::FirmwareStatusIs("Main"))
         return false;
     const QList<QByteArray> commands = BannerCodec::WriteCommands(text);
-    if (commands.isEmpty())
+    const QByteArray stored = BannerCodec::Stored(m_held, text);
+    if (commands.isEmpty() || stored.isEmpty())
         return false;
-    for (const QByteArray &command : commands) {
-        strCommand = command;
-        if (!EepromWrite::Send(command, &strResponse)) {
-            // Nothing more goes out after a write the radio did not answer.
-            if (answered)
-                *answered = false;
-            return true;
-        }
+    // The terminator first, then the characters; then the 16 bytes read
+    // back, and what differs written again.
+    const EepromWrite::Outcome written =
+        EepromWrite::WriteBlock(commands, {{BannerCodec::kBank, BannerCodec::kAddress, stored}});
+    // What the radio holds is what the read-back found.
+    if (written.known()) {
+        m_held = written.held.value(0);
+        strOriginalText = BannerCodec::TextOf(m_held);
     }
+    if (outcome)
+        *outcome = written;
     return true;
+}
+
+QString BannerWindowClass::UnsavedText(const EepromWrite::Outcome &outcome) const
+{
+    QString text;
+    if (!outcome.known()) {
+        text = outcome.answered
+            ? QStringLiteral("The banner could not be read back from the ZP4 after it was written, so what the "
+                             "radio holds now is not known.")
+            : QStringLiteral("The ZP4 stopped answering the banner write, and the banner could not be read back, "
+                             "so what the radio holds now is not known.");
+    } else {
+        const QString held = BannerCodec::TextOf(outcome.held.value(0));
+        text = (outcome.answered ? QStringLiteral("The banner was not stored as written: ")
+                                 : QStringLiteral("The ZP4 stopped answering the banner write: "))
+            + (held.isEmpty() ? QStringLiteral("read back, the banner in the ZP4 is empty.")
+                              : QStringLiteral("read back, the banner in the ZP4 is \"%1\".").arg(held));
+    }
+    return text + QStringLiteral("\nYour text is kept: press Save to try again.");
 }
 
 void BannerWindowClass::SaveButton_Action()
 {
-    if (m_busy || !m_bannerRead)
+    if (m_transferRunning || !m_bannerRead)
         return;
     if (refusedWhileRadioInUse())
         return;
     QPointer<BannerWindowClass> self(this);
-    bool answered = true;
+    EepromWrite::Outcome outcome;
     const QString text = EditField1->text();
     setTransferRunning(true);
-    const bool sent = WritePowerOnBanner(text, &answered);
+    const bool sent = WritePowerOnBanner(text, &outcome);
     if (!self)
         return;
     setTransferRunning(false);
     if (!sent) {
         if (Window1Class *main = Window1Class::instance())
             main->MyMsgBox(QStringLiteral("Unable to write to XQ"));
-    } else if (!answered) {
-        // A banner of 1 to 15 characters gets its terminator first: when
-        // the characters did not follow, the radio may hold the old banner
-        // cut short at the new length.
-        const bool terminated = !text.isEmpty() && text.size() < BannerCodec::kLength;
+    } else if (!outcome.written) {
         // The window stays with the text, also when its close box was
-        // pressed meanwhile: the box says why.
+        // pressed meanwhile: the box says what the radio holds.
         m_closePending = false;
         Modal::beep();
-        Modal::messageBox(this, kTitle,
-                          terminated ? QStringLiteral("The ZP4 did not answer the banner write, so the banner in "
-                                                      "the radio may now be shortened.\nYour text is kept: "
-                                                      "press Save again.")
-                                     : QStringLiteral("The ZP4 did not answer the banner write, so the banner may "
-                                                      "not have been stored.\nYour text is kept: press Save to "
-                                                      "try again."),
-                          QMessageBox::Warning);
+        Modal::messageBox(this, kTitle, UnsavedText(outcome), QMessageBox::Warning);
     }
     if (!self)
         return;
-    if ((sent && answered) || m_closePending)
+    if ((sent && outcome.written) || m_closePending)
         close();
 }
 
@@ -264,7 +274,7 @@ void BannerWindowClass::PushButton1_Action() { close(); }
 void BannerWindowClass::reject()
 {
     // Escape presses Cancel, which waits while a write runs.
-    if (!m_busy)
+    if (!m_transferRunning)
         PushButton1_Action();
 }
 
@@ -272,7 +282,7 @@ void BannerWindowClass::Event_Close() {}
 
 void BannerWindowClass::closeEvent(QCloseEvent *event)
 {
-    if (m_busy) {
+    if (m_transferRunning) {
         // The exchange runs in a handler below us: close once it has ended.
         event->ignore();
         m_closePending = true;

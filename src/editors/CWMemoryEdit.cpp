@@ -10,6 +10,7 @@
 #include "link/AsyncCommand.h"
 #include "link/CommandExchange.h"
 #include "link/DataIO.h"
+#include "link/EepromCommands.h"
 #include "link/Globals.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
@@ -345,19 +346,19 @@ void CWMemoryEditClass::readMemories()
                 return;
             }
             const QByteArray command = CWMemoryPlan::ReadCommand(i);
-            CWMemoryPlan::MemoryBytes bytes{};
-            bool read = false;
-            for (int attempt = 1; attempt <= 11 && !read; ++attempt) {
+            std::optional<QByteArray> data;
+            for (int attempt = 1; attempt <= 11 && !data; ++attempt) {
                 const QByteArray reply = SaveRestoreZP4Config::SendCommandGetResponse(command);
-                read = CWMemoryPlan::DecodeReply(i, command, reply, &bytes);
-                if (!read && m_fErrorStop) {
+                data = SaveRestoreZP4Config::ERReplyData(CWMemoryPlan::kBank, quint8(CWMemoryPlan::kMemoryBytes * i),
+                                                         CWMemoryPlan::kMemoryBytes, command, reply);
+                if (!data && m_fErrorStop) {
                     SetUIWaitCues(true);
                     return;
                 }
             }
-            if (!read)
+            if (!data)
                 break;   // this memory and the later ones stay unread
-            StoreRead(i, bytes);
+            StoreRead(i, *data);
         }
     }
     SetUIWaitCues(true);
@@ -368,8 +369,24 @@ void CWMemoryEditClass::readMemories()
 
 void CWMemoryEditClass::StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes)
 {
-    m_bytes[size_t(memory)] = bytes;
+    QByteArray data(CWMemoryPlan::kMemoryBytes, '\0');
+    for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k)
+        data[CWMemoryPlan::kMemoryBytes - 1 - k] = char(bytes[size_t(k)]);
+    StoreRead(memory, data);
+}
+
+void CWMemoryEditClass::KeepHeld(int memory, const QByteArray &data)
+{
+    m_held[size_t(memory)] = data;
+    m_bytes[size_t(memory)] = CWMemoryPlan::FromData(data);
     m_unknown[size_t(memory)] = false;
+}
+
+void CWMemoryEditClass::StoreRead(int memory, const QByteArray &data)
+{
+    if (memory < 0 || memory >= CWMemoryPlan::kMemories || data.size() != CWMemoryPlan::kMemoryBytes)
+        return;
+    KeepHeld(memory, data);
     const QString text = GetMemory(memory);
     m_memoryRead[size_t(memory)] = true;
     m_CWmemField[memory] = text;
@@ -448,29 +465,47 @@ CWMemoryPlan::Texts CWMemoryEditClass::Texts(const QStringList &list) const
     return texts;
 }
 
+QString CWMemoryEditClass::FailedMemoryText() const
+{
+    const int i = m_failedMemory;
+    const QString name = QStringLiteral("M%1").arg(i + 1);
+    if (m_unknown[size_t(i)]) {
+        return m_failedAnswered
+            ? QStringLiteral("%1 could not be read back from the ZP4 after it was written, so what it holds now is "
+                             "not known.")
+                  .arg(name)
+            : QStringLiteral("The ZP4 stopped answering the writes to %1, and %1 could not be read back, so what "
+                             "it holds now is not known.")
+                  .arg(name);
+    }
+    const QString text = GetMemory(i);
+    const QString held = text.isEmpty() ? QStringLiteral("read back, %1 in the ZP4 is empty.").arg(name)
+                                        : QStringLiteral("read back, %1 in the ZP4 holds \"%2\".").arg(name, text);
+    return (m_failedAnswered ? QStringLiteral("%1 was not stored as written: ").arg(name)
+                             : QStringLiteral("The ZP4 stopped answering the writes to %1: ").arg(name))
+        + held;
+}
+
 QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
 {
-    QString text;
-    if (result == SaveResult::NoReply)
-        text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, so the save stopped there.")
-                   .arg(failedAddressText());
+    QStringList sentences;
+    if (m_failedMemory >= 0)
+        sentences << FailedMemoryText();
+    if (result != SaveResult::Stopped)
+        sentences << QStringLiteral("The save stopped there.");
     else if (m_closePending && Events::closeWaiting())
-        text = QStringLiteral("The ZP4 Utility is closing, so the save stopped.");
+        sentences << QStringLiteral("The ZP4 Utility is closing, so the save stopped.");
     else if (m_closePending)
-        text = QStringLiteral("The window was closed during the save, so the save stopped.");
-    else if (m_failedAddress >= 0)
-        text = QStringLiteral("The ZP4 did not answer the write to EEPROM address %1, and the save was cancelled.")
-                   .arg(failedAddressText());
+        sentences << QStringLiteral("The window was closed during the save, so the save stopped.");
     else
-        text = QStringLiteral("The save was cancelled.");
-    if (m_partMemory >= 0)
-        text += QStringLiteral(" M%1 in the radio may now be part old and part new.").arg(m_partMemory + 1);
+        sentences << QStringLiteral("The save was cancelled.");
     const QString unwritten = memoryList(m_unwritten);
     if (!unwritten.isEmpty()) {
         const bool one = std::count(m_unwritten.begin(), m_unwritten.end(), true) == 1;
-        text += QStringLiteral(" %1 %2 not written.").arg(unwritten, one ? QStringLiteral("was") : QStringLiteral("were"));
+        sentences << QStringLiteral("%1 %2 not written.").arg(unwritten, one ? QStringLiteral("was") : QStringLiteral("were"));
     }
-    return text + QLatin1Char('\n') + ClosingSentence(result == SaveResult::Stopped && m_closePending);
+    return sentences.join(QLatin1Char(' ')) + QLatin1Char('\n')
+        + ClosingSentence(result == SaveResult::Stopped && m_closePending);
 }
 
 QString CWMemoryEditClass::ClosingSentence(bool windowCloses) const
@@ -480,11 +515,6 @@ QString CWMemoryEditClass::ClosingSentence(bool windowCloses) const
     if (windowCloses || Events::closeWaiting())
         return QStringLiteral("The changes that were not written are lost.");
     return QStringLiteral("Your changes are kept: press Save to try again.");
-}
-
-QString CWMemoryEditClass::failedAddressText() const
-{
-    return QStringLiteral("003.%1").arg(m_failedAddress, 3, 10, QLatin1Char('0'));
 }
 
 void CWMemoryEditClass::saveAction()
@@ -504,7 +534,8 @@ void CWMemoryEditClass::saveAction()
     m_fErrorStop = false;
     if (!self)
         return;
-    const bool failed = result == SaveResult::NotMain || result == SaveResult::NoReply;
+    const bool failed =
+        result == SaveResult::NotMain || result == SaveResult::Differs || result == SaveResult::NotChecked;
     if (main)
         main->DisplayStatus->setText(failed ? QStringLiteral("CW Memory write failed") : QStringLiteral("Ready"));
     if (failed) {
@@ -525,9 +556,10 @@ void CWMemoryEditClass::saveAction()
     }
     if (result != SaveResult::Stopped)
         return;
-    // Stopped between memories (or at a write that got no answer): say what
-    // it left undone.
-    const bool unfinished = m_partMemory >= 0 || std::find(m_unwritten.begin(), m_unwritten.end(), true) != m_unwritten.end();
+    // Stopped between memories (or after a memory that did not read back as
+    // written): say what it left undone.
+    const bool unfinished =
+        m_failedMemory >= 0 || std::find(m_unwritten.begin(), m_unwritten.end(), true) != m_unwritten.end();
     const QString text = unfinished ? UnfinishedSaveText(result) : QString();
     if (m_closePending) {
         // Closed while it saved: close now, and tell the owner on the main
@@ -544,8 +576,8 @@ void CWMemoryEditClass::saveAction()
 CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
 {
     SetUIWaitCues(false);
-    m_failedAddress = -1;
-    m_partMemory = -1;
+    m_failedMemory = -1;
+    m_failedAnswered = true;
     m_unwritten.fill(false);
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
@@ -565,45 +597,57 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     ProgressBar1->setRange(0, qMax(1, maximum));
     ProgressBar1->setValue(0);
     int counter = 0;
-    int writing = -1;   // the memory being written
-    // Where the save stops: what it leaves part written and what it never
-    // reached.
-    const auto stopAt = [&](qsizetype next, bool partWritten) {
-        m_partMemory = partWritten ? plan.writes.at(next).memory : -1;
-        for (qsizetype k = next; k < plan.writes.size(); ++k)
-            if (plan.writes.at(k).memory != m_partMemory)
-                m_unwritten[size_t(plan.writes.at(k).memory)] = true;
-        SetUIWaitCues(true);
-    };
-    for (qsizetype k = 0; k < plan.writes.size(); ++k) {
-        const CWMemoryPlan::ByteWrite &write = plan.writes.at(k);
-        const bool sameMemory = write.memory == writing;
-        if (!sameMemory && writing >= 0)
-            m_unknown[size_t(writing)] = false;   // written whole
-        // Cancel and a close let the memory being written finish, each write
-        // with all its tries, so that none is left part old, part new; they
-        // stop before the next one.
-        if ((m_fErrorStop || m_closePending) && !sameMemory) {
-            stopAt(k, false);
-            return SaveResult::Stopped;
-        }
-        writing = write.memory;
-        const bool answered = EepromWrite::Send(write.command());
-        CWMemoryPlan::Record(m_bytes[size_t(write.memory)], write, answered);
-        if (!answered) {
-            // The unanswered write may have been stored or not: the memory
-            // is unknown until a save has written it whole.
-            m_unknown[size_t(write.memory)] = true;
-            m_failedAddress = write.address;
-            stopAt(k, true);
-            return m_fErrorStop ? SaveResult::Stopped : SaveResult::NoReply;
-        }
+    EepromWrite::Options options;
+    options.byteWise = true;   // one byte a command, as the plan writes
+    options.written = [this, &counter] {
         ProgressBar1->setValue(qMin(counter, ProgressBar1->maximum()));
         ProgressBar1->repaint();
         ++counter;
+    };
+    // Where the save stops: the memories from the write next on are not
+    // written.
+    const auto stopAt = [&](qsizetype next) {
+        for (qsizetype k = next; k < plan.writes.size(); ++k)
+            m_unwritten[size_t(plan.writes.at(k).memory)] = true;
+        SetUIWaitCues(true);
+    };
+    for (qsizetype first = 0; first < plan.writes.size();) {
+        const int memory = plan.writes.at(first).memory;
+        // Cancel and a close let the memory being written finish, its
+        // read-back included, so that what it holds is known; they stop
+        // before the next one.
+        if (m_fErrorStop || m_closePending) {
+            stopAt(first);
+            return SaveResult::Stopped;
+        }
+        // The memory's writes, and its 40 bytes as they are to be: what the
+        // radio holds there with the writes in place.
+        QList<QByteArray> commands;
+        QByteArray data = m_held[size_t(memory)];
+        qsizetype next = first;
+        for (; next < plan.writes.size() && plan.writes.at(next).memory == memory; ++next) {
+            const CWMemoryPlan::ByteWrite &write = plan.writes.at(next);
+            commands << write.command();
+            data[write.address - CWMemoryPlan::kMemoryBytes * memory] = char(write.value);
+        }
+        const EepromWrite::Span span{CWMemoryPlan::kBank, quint8(CWMemoryPlan::kMemoryBytes * memory), data};
+        const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(commands, {span}, options);
+        // What the radio holds is what the read-back found; without one, the
+        // memory is not known until a save has written it whole.
+        if (outcome.known())
+            KeepHeld(memory, outcome.held.value(0));
+        else
+            m_unknown[size_t(memory)] = true;
+        if (!outcome.written) {
+            m_failedMemory = memory;
+            m_failedAnswered = outcome.answered;
+            stopAt(next);
+            if (m_fErrorStop)
+                return SaveResult::Stopped;
+            return outcome.known() ? SaveResult::Differs : SaveResult::NotChecked;
+        }
+        first = next;
     }
-    if (writing >= 0)
-        m_unknown[size_t(writing)] = false;
     ProgressBar1->setValue(ProgressBar1->maximum());
     SetUIWaitCues(true);
     // Cancel during the last memory: the save is complete, and the window

@@ -8,17 +8,24 @@
 // Reading and saving are radio actions: they wait while another one runs,
 // hold the link for their whole run, and let events run between exchanges so
 // that Cancel can stop them. A memory that could not be read keeps its field
-// disabled, the window says which ones, and it is never written. Closing the
+// disabled, the window says which ones, and it is never written.
+//
+// A save writes memory by memory: the writes of one memory, then its 40
+// bytes read back and what differs written again (EepromWrite::WriteBlock).
+// A memory whose read-back still differs, or that could not be read back,
+// stops the save, and the box says what the radio holds there; the window
+// closes as saved only when every memory read back as written. Closing the
 // window while it reads stops the read after the exchange in progress and
 // then closes; closing it or pressing Cancel while it saves lets the memory
-// being written finish, with all the tries of its writes, then stops, and
-// says which memories were left unwritten. A close or quit of the main window
-// that waits for the editor's work acts as the window's own close.
+// being written finish, read-back included, then stops, and says which
+// memories were left unwritten. A close or quit of the main window that
+// waits for the editor's work acts as the window's own close.
 //
-// The window keeps one record of what the radio holds: the bytes read, which
-// every answered write updates, so a later save compares with what the radio
-// holds; the texts read are derived from them. A memory that an unanswered
-// write left unknown is written whole by the next save.
+// The window keeps one record of what the radio holds: the bytes read when
+// it opened and read back by every save since (never what a reply seemed to
+// say), so a later save compares with what the radio holds; the texts read
+// are derived from them. A memory that could not be read back is not known:
+// the next save writes it whole.
 #include "app/Window1.h"
 #include "editors/CWMemoryPlan.h"
 #include "editors/CWMemoryRequests.h"
@@ -120,18 +127,24 @@ public:
 
     // Whether a read or a save is running right now.
     bool TransferRunning() const { return m_transferRunning; }
-    // The bytes the radio holds in memory i, in text order, as read and
-    // written since.
+    // The bytes the radio holds in memory i, in text order, as read when the
+    // window opened and read back by the saves since.
     const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
-    // What was read of memory i: its bytes, its text in its field and its
-    // field opened for editing.
+    // What was read of memory i, the 40 bytes of its addresses in address
+    // order: its bytes, its text in its field and its field opened for
+    // editing.
+    void StoreRead(int memory, const QByteArray &data);
+    // The same from the memory's bytes in text order (the addresses behind
+    // its end taken as zeros).
     void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
 
     // The open editor, if any (no new one is made).
     static CWMemoryEditClass *openWindow();
 
-    // How a save ended.
-    enum class SaveResult { Done, Stopped, TooLong, NotMain, NoReply };
+    // How a save ended: every memory read back as written; stopped by
+    // Cancel or a close; refused for length or firmware; or at a memory that
+    // read back otherwise, or could not be read back.
+    enum class SaveResult { Done, Stopped, TooLong, NotMain, Differs, NotChecked };
 
 public slots:
     void reject() override;   // Escape: Cancel
@@ -150,12 +163,18 @@ private:
     // The closing sentence of a box about a save that did not write
     // everything: whether the edits stay in the window.
     QString ClosingSentence(bool windowCloses) const;
-    QString failedAddressText() const;
+    // What the last save found at the memory it stopped in.
+    QString FailedMemoryText() const;
     // The box of a save that did not finish: where it stopped and what that
     // leaves in the radio.
     QString UnfinishedSaveText(SaveResult result) const;
+    // What memory i holds as read (data: its 40 bytes in address order).
+    void KeepHeld(int memory, const QByteArray &data);
 
     std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
+    // The 40 bytes of each memory's addresses as last read, in address
+    // order, also those behind its end (a save's read-back compares them).
+    std::array<QByteArray, 6> m_held{};
     // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
     // to the closing "xqh;": no other radio action meanwhile.
     std::unique_ptr<RadioHold> m_hold;
@@ -163,13 +182,14 @@ private:
     bool m_closePending = false;
     bool m_closed = false;
     bool m_waitBeeped = false;
-    // Where the last save stopped: the write that got no answer, the memory
-    // it left part written (-1: none) and the memories it did not reach.
-    int m_failedAddress = -1;
-    int m_partMemory = -1;
+    // Where the last save stopped: the memory that did not read back as
+    // written (-1: none), whether the radio answered its writes, and the
+    // memories it did not reach.
+    int m_failedMemory = -1;
+    bool m_failedAnswered = true;
     std::array<bool, 6> m_unwritten{};
-    // Memories that an unanswered write left unknown: the next save writes
-    // them whole.
+    // Memories that could not be read back after a save wrote them: what
+    // they hold is not known, and the next save writes them whole.
     CWMemoryPlan::Flags m_unknown{};
 };
 

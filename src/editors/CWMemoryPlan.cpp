@@ -18,16 +18,23 @@ bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply,
         SaveRestoreZP4Config::ERReplyData(kBank, quint8(kMemoryBytes * memory), kMemoryBytes, command, reply);
     if (!data)
         return false;
+    *bytes = FromData(*data);
+    return true;
+}
+
+MemoryBytes FromData(const QByteArray &data)
+{
     MemoryBytes decoded{};
+    if (data.size() != kMemoryBytes)
+        return decoded;
     for (int k = 0; k < kMemoryBytes; ++k) {
         // The byte of address 40 i + 39 - k is data byte 39 - k.
-        const quint8 value = quint8(data->at(kMemoryBytes - 1 - k));
+        const quint8 value = quint8(data.at(kMemoryBytes - 1 - k));
         decoded[size_t(k)] = value;
         if (value == Morse::kTerminator || value == Morse::kErased)
             break;
     }
-    *bytes = decoded;
-    return true;
+    return decoded;
 }
 
 QString MemoryText(const MemoryBytes &bytes)

@@ -34,6 +34,10 @@ QByteArray ReadCommand(int memory);
 // Decodes the reply to ReadCommand(memory) into *bytes; false (and *bytes
 // untouched) when the reply does not check out.
 bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes);
+// The bytes of a memory from the 40 bytes of its addresses (data, in address
+// order, as a read returns them); all zeros (not known) when data is not 40
+// bytes.
+MemoryBytes FromData(const QByteArray &data);
 // The text of a memory's bytes: the characters before the first 0xCC or 0xFF.
 QString MemoryText(const MemoryBytes &bytes);
 

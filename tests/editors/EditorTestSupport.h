@@ -67,6 +67,19 @@ struct Bench {
 
     QByteArray bank3() const { return link.radio->eepromBank(3); }
 
+    // The banner the radio holds, read as the radio reads it: the bytes
+    // from 240 up to the first 0x00 or 0xFF, at most 16.
+    QString bannerText() const
+    {
+        QString text;
+        for (const char c : bank3().mid(240, 16)) {
+            if (c == '\0' || quint8(c) == 0xFF)
+                break;
+            text += QLatin1Char(c);
+        }
+        return text;
+    }
+
     // Replies lost on the line: the radio acts on every command for which
     // lose() says so, but no reply to it ever arrives. lose runs on the
     // radio's thread. An empty function ends the losses.

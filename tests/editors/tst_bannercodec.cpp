@@ -74,6 +74,39 @@ private slots:
         QCOMPARE(WriteCommands(text), commands);
     }
 
+    // The 16 bytes a save expects to read back: the new characters and
+    // terminator over what the radio held, the bytes behind the terminator
+    // as they were; the same bytes the banner's writes leave there.
+    void stored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray held("OLD BANNER TEXT!");
+        QTest::newRow("CQ") << QStringLiteral("CQ") << QByteArray("CQ\0 BANNER TEXT!", 16);
+        QTest::newRow("empty") << QString() << QByteArray("\xFF" "LD BANNER TEXT!", 16);
+        QTest::newRow("15 characters") << QStringLiteral("ZP4 ZP4 ZP4 ZP4") << QByteArray("ZP4 ZP4 ZP4 ZP4\0", 16);
+        QTest::newRow("16 characters") << QStringLiteral("ZP4 ZP4 ZP4 ZP4!") << QByteArray("ZP4 ZP4 ZP4 ZP4!");
+        QTest::newRow("17 characters: refused") << QString(17, QLatin1Char('A')) << QByteArray();
+    }
+    void stored()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        const QByteArray held("OLD BANNER TEXT!");
+        QCOMPARE(Stored(held, text), expected);
+        QCOMPARE(Stored(held.left(15), text), QByteArray());   // not the 16 banner bytes
+        if (expected.isEmpty())
+            return;
+        // The writes put the same bytes there: "EW" bank address count data.
+        QByteArray written = held;
+        for (const QByteArray &command : WriteCommands(text)) {
+            const int address = command.mid(4, 2).toInt(nullptr, 16);
+            const int count = command.mid(6, 2).toInt(nullptr, 16);
+            written.replace(address - 240, count, QByteArray::fromHex(command.mid(8, 2 * count)));
+        }
+        QCOMPARE(written, expected);
+    }
+
     void admittedCharacters_data()
     {
         QTest::addColumn<QString>("typed");

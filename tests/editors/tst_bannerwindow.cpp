@@ -1,13 +1,17 @@
 // The power-on banner editor end to end: opened modally by its button on the
 // main window, reading and writing the test radio's EEPROM; what the field
-// admits; a banner that could not be read; a write the radio did not answer.
+// admits; a banner that could not be read; a save against every kind of
+// radio answer, read back, ending with the radio holding what the owner is
+// told.
 #include "EditorTestSupport.h"
 
 #include "about/BusyWheel.h"
 #include "dialogs/MyMsgBoxWin.h"
 #include "editors/BannerWindow.h"
+#include "link/EepromWrite.h"
 #include "platform/TextEditing.h"
 #include "support/FakePromIO.h"
+#include "support/WriteBehaviours.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -99,10 +103,11 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("wire");
-        QTest::newRow("CQ") << QStringLiteral("cq") << QByteArray("EW03F201000A;EW03F002435177;");
-        QTest::newRow("empty") << QString() << QByteArray("EW03F001FF0D;");
+        // The writes, then the banner read back.
+        QTest::newRow("CQ") << QStringLiteral("cq") << QByteArray("EW03F201000A;EW03F002435177;") + kRead;
+        QTest::newRow("empty") << QString() << QByteArray("EW03F001FF0D;") + kRead;
         QTest::newRow("16 characters") << QStringLiteral("ZP4 ZP4 ZP4 ZP4!")
-                                       << QByteArray("EW03F0105A5034205A5034205A5034205A50342104;");
+                                       << QByteArray("EW03F0105A5034205A5034205A5034205A50342104;") + kRead;
     }
     void saves()
     {
@@ -168,23 +173,27 @@ private slots:
     }
 
     // Replies lost on the line. Each write gets a few tries, so a lost
-    // reply costs a try, not the save. A write the radio stores but never
-    // answers stops the save: said so with what it may have left in the
-    // radio, the window stays with the text, nothing more is sent after it,
-    // and Save puts it right.
+    // reply costs a try, not the save. After a write the radio stores but
+    // never answers, nothing more is written: the banner is read back, and
+    // what that shows decides. The radio holding the new banner closes the
+    // window as saved; otherwise the box says what it holds, the window
+    // stays with the text, and Save puts it right.
     void lostReplies_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("lost");
         QTest::addColumn<QString>("said");          // empty: no box, the save went through
         QTest::addColumn<QByteArray>("leftInRadio");
-        QTest::newRow("one reply lost") << QStringLiteral("CQ") << 1 << QString() << QByteArray("CQ\0", 3);
-        QTest::newRow("terminator never answered")
-            << QStringLiteral("CQ") << 3 << QStringLiteral("the banner in the radio may now be shortened")
-            << QByteArray("HA\0", 3);
-        QTest::newRow("16 characters never answered")
-            << QStringLiteral("ZP4 ZP4 ZP4 ZP4!") << 3 << QStringLiteral("the banner may not have been stored")
-            << QByteArray("ZP4 ZP4 ZP4 ZP4!");
+        QTest::addColumn<int>("sent");              // commands after the read
+        QTest::newRow("one reply lost")   // the terminator twice, the characters, the read-back
+            << QStringLiteral("CQ") << 1 << QString() << QByteArray("CQ\0", 3) << 4;
+        QTest::newRow("terminator never answered")   // the terminator three times, the read-back
+            << QStringLiteral("CQ") << 3
+            << QStringLiteral("The ZP4 stopped answering the banner write: read back, the banner in the ZP4 is "
+                              "\"HA\".\nYour text is kept: press Save to try again.")
+            << QByteArray("HA\0", 3) << 4;
+        QTest::newRow("16 characters stored, never answered")
+            << QStringLiteral("ZP4 ZP4 ZP4 ZP4!") << 3 << QString() << QByteArray("ZP4 ZP4 ZP4 ZP4!") << 4;
     }
     void lostReplies()
     {
@@ -192,6 +201,7 @@ private slots:
         QFETCH(int, lost);
         QFETCH(QString, said);
         QFETCH(QByteArray, leftInRadio);
+        QFETCH(int, sent);
         QVERIFY(bench.start());
         bench.storeBanner("HALVEX ZP4");
         auto writes = std::make_shared<std::atomic<int>>(0);
@@ -209,19 +219,16 @@ private slots:
                 text = guard->EditField1->text();
         });
         QCOMPARE(bench.bank3().mid(240, leftInRadio.size()), leftInRadio);
-        const int sent = int(bench.radio().commands().size()) - 1;
+        QCOMPARE(int(bench.radio().commands().size()) - 1, sent);
+        QCOMPARE(bench.radio().commands().last(), kRead);
         if (said.isEmpty()) {
             QVERIFY(!stayed);
             QVERIFY(bench.boxes().isEmpty());
-            QCOMPARE(sent, 3);   // the terminator twice, then the characters
             return;
         }
         QVERIFY(stayed);
         QCOMPARE(text, typed);
-        QCOMPARE(sent, 3);      // the first write three times, nothing after it
-        QCOMPARE(bench.boxes().size(), 1);
-        QVERIFY2(bench.boxes().first().contains(said), qPrintable(bench.boxes().first()));
-        QVERIFY2(bench.boxes().first().contains(QStringLiteral("press Save")), qPrintable(bench.boxes().first()));
+        QCOMPARE(bench.boxes(), QStringList{said});
         QCOMPARE(bench.rec->beeps, 1);
 
         // Save again on a good line: the banner is whole.
@@ -229,7 +236,175 @@ private slots:
             b->EditField1->setText(typed);
             b->SaveButton->click();
         });
-        QCOMPARE(bench.bank3().mid(240, typed.size()), typed.toLatin1());
+        QCOMPARE(bench.bannerText(), typed);
+    }
+
+    // A save against every kind of radio answer (WriteBehaviours), "HALVEX
+    // ZP4" becoming "CQ": the radio ends holding what the owner is told, and
+    // the window closes as saved only when the read-back shows the new
+    // banner. Every radio that stores the writes ends with the new banner;
+    // the late one may instead stop the save (a late answer can miss every
+    // try of a write), and then the box says what the radio holds.
+    void saveAgainstEveryRadio_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        for (const WriteBehaviours::Row &row : WriteBehaviours::rows())
+            QTest::newRow(row.name) << int(row.behaviour);
+    }
+    void saveAgainstEveryRadio()
+    {
+        QFETCH(int, behaviour);
+        using WriteBehaviours::Behaviour;
+        const auto radio = Behaviour(behaviour);
+        QVERIFY(bench.start());
+        bench.storeBanner("HALVEX ZP4");
+        const QByteArray before = bench.bank3();
+        bool closed = false;
+        QString text;
+        run([&](BannerWindowClass *b) {
+            QPointer<BannerWindowClass> guard(b);
+            WriteBehaviours::apply(bench.radio(), radio);
+            bench.radio().clearLog();
+            b->EditField1->selectAll();
+            QTest::keyClicks(b->EditField1, QStringLiteral("cq"));
+            b->SaveButton->click();
+            closed = !guard || !guard->isVisible();
+            if (guard)
+                text = guard->EditField1->text();
+        });
+        QCOMPARE(bench.bank3().left(240), before.left(240));
+        const QString held = bench.bannerText();
+        if (closed) {
+            QCOMPARE(held, QStringLiteral("CQ"));
+            QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(text, QStringLiteral("CQ"));
+            QCOMPARE(bench.boxes().size(), 1);
+            const QString box = bench.boxes().first();
+            const bool told = box.contains(QStringLiteral("read back, the banner in the ZP4 is \"%1\".").arg(held))
+                || (box.contains(QStringLiteral("could not be read back"))
+                    && box.contains(QStringLiteral("what the radio holds now is not known.")));
+            QVERIFY2(told, qPrintable(box));
+            QVERIFY2(box.endsWith(QStringLiteral("\nYour text is kept: press Save to try again.")), qPrintable(box));
+        }
+        if (radio != Behaviour::LateLost)
+            QCOMPARE(closed, WriteBehaviours::canStore(radio));
+        if (radio == Behaviour::Silent) {
+            QCOMPARE(held, QStringLiteral("HALVEX ZP4"));
+            QCOMPARE(bench.boxes(), QStringList{QStringLiteral(
+                                        "The ZP4 stopped answering the banner write, and the banner could not be read "
+                                        "back, so what the radio holds now is not known.\nYour text is kept: press "
+                                        "Save to try again.")});
+        }
+        // A radio that answers at once, in whatever form: each write goes
+        // out once, then the one read-back.
+        if (radio == Behaviour::ShortEcho || radio == Behaviour::WholeEcho || radio == Behaviour::SemicolonAlone
+            || radio == Behaviour::NeverSeen)
+            QCOMPARE(bench.radio().commands(),
+                     (QList<QByteArray>{"EW03F201000A;", "EW03F002435177;", kRead}));
+    }
+
+    // A radio that answers ";" alone 2.1 s late (after the exchange's wait)
+    // and then stops answering after two writes: a late ";" seems to answer
+    // the next write, the characters, which the radio never stored. The save
+    // closes as done only when the radio holds the new banner; otherwise the
+    // owner is told what it holds: the banner read back, or, when the radio
+    // is silent to the read too, that it could not be read back. (A wait
+    // that runs long under load can catch a 2.1 s answer in time; the radio
+    // that answers each write only once the next command has come misleads
+    // every time.)
+    void lateRadioThatFallsSilent_data()
+    {
+        QTest::addColumn<bool>("byNextCommand");
+        QTest::addColumn<bool>("readsAnswered");
+        QTest::newRow("2.1 s late, silent to reads too") << false << false;
+        QTest::newRow("2.1 s late, reads answered") << false << true;
+        QTest::newRow("late until the next command, reads answered") << true << true;
+    }
+    void lateRadioThatFallsSilent()
+    {
+        QFETCH(bool, byNextCommand);
+        QFETCH(bool, readsAnswered);
+        QVERIFY(bench.start());
+        bench.storeBanner("HALVEX ZP4");
+        bool closed = false;
+        QString text;
+        run([&](BannerWindowClass *b) {
+            QPointer<BannerWindowClass> guard(b);
+            FakeRadio *radio = &bench.radio();
+            auto writes = std::make_shared<std::atomic<int>>(0);
+            auto owed = std::make_shared<std::atomic<bool>>(false);   // a ";" not yet sent
+            if (!byNextCommand)
+                radio->setDelayFor("EW", WriteBehaviours::kLateMs);
+            radio->setCommandHook([=](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW"))
+                    return (readsAnswered || *writes < 2) ? std::nullopt : std::optional<QByteArray>(QByteArray());
+                const int n = ++*writes;
+                if (n <= 2)
+                    radio->answer(command);
+                if (!byNextCommand)
+                    return n <= 2 ? QByteArray(";") : QByteArray();
+                return owed->exchange(n <= 2) ? QByteArray(";") : QByteArray();
+            });
+            b->EditField1->setText(QStringLiteral("CQ"));
+            b->SaveButton->click();
+            closed = !guard || !guard->isVisible();
+            if (guard)
+                text = guard->EditField1->text();
+        });
+        const QString held = bench.bannerText();
+        if (closed) {
+            QCOMPARE(held, QStringLiteral("CQ"));
+            QVERIFY(bench.boxes().isEmpty());
+        } else {
+            QCOMPARE(text, QStringLiteral("CQ"));
+            QCOMPARE(bench.boxes().size(), 1);
+            const QString box = bench.boxes().first();
+            QVERIFY2(box.contains(readsAnswered
+                                      ? QStringLiteral("read back, the banner in the ZP4 is \"%1\".").arg(held)
+                                      : QStringLiteral("what the radio holds now is not known.")),
+                     qPrintable(box));
+        }
+        if (byNextCommand) {
+            QVERIFY(!closed);
+            QCOMPARE(held, QStringLiteral("HA"));
+            QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The ZP4 stopped answering the banner write: read "
+                                                               "back, the banner in the ZP4 is \"HA\".\nYour text is "
+                                                               "kept: press Save to try again.")});
+        }
+    }
+
+    // A cell that never takes its byte, though every write is answered: the
+    // banner is written again within the tries, then the box says what the
+    // radio holds, read back.
+    void cellThatNeverStoresIsReported()
+    {
+        QVERIFY(bench.start());
+        bench.storeBanner("HALVEX ZP4");
+        FakeRadio *radio = &bench.radio();
+        bool closed = false;
+        run([&](BannerWindowClass *b) {
+            QPointer<BannerWindowClass> guard(b);
+            radio->setCommandHook([radio](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW"))
+                    return std::nullopt;
+                const quint8 kept = radio->eeprom(3, 241);   // address 241 keeps what it holds
+                radio->answer(command);
+                radio->setEeprom(3, 241, kept);
+                return command.left(8) + ';';
+            });
+            radio->clearLog();
+            b->EditField1->setText(QStringLiteral("CQ"));
+            b->SaveButton->click();
+            closed = !guard || !guard->isVisible();
+        });
+        QVERIFY(!closed);
+        QCOMPARE(bench.bannerText(), QStringLiteral("CA"));
+        QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The banner was not stored as written: read back, the "
+                                                           "banner in the ZP4 is \"CA\".\nYour text is kept: press "
+                                                           "Save to try again.")});
+        QCOMPARE(radio->commands().count(kRead), EepromWrite::kTries);
+        QCOMPARE(bench.rec->beeps, 1);
     }
 
     // Saving while the radio has left its main firmware: refused, and said
@@ -342,12 +517,12 @@ private slots:
             b->PushButton1->setFocus();
             QTest::keyClick(b->PushButton1, Qt::Key_S, Qt::ControlModifier);
         });
-        QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F101000B;EW03F0014BC1;"));
+        QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F101000B;EW03F0014BC1;") + kRead);
     }
 
-    // The close box while a write waits for its reply: the write ends first,
-    // then the window closes; a write never answered keeps the window, with
-    // the box that says so.
+    // The close box while a write waits for its reply: the write and the
+    // read-back end first, then the window closes; a write never answered
+    // keeps the window, with the box that says what the radio holds.
     void closeBoxDuringTheWrite_data()
     {
         QTest::addColumn<bool>("answered");
@@ -374,13 +549,15 @@ private slots:
         });
         QVERIFY(stayedOpen);
         if (answered) {
-            QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;"));
+            QTRY_COMPARE(wireAfterRead(), QByteArray("EW03F201000A;EW03F002435177;") + kRead);
             QVERIFY(!keptAfter);
             QVERIFY(bench.boxes().isEmpty());
         } else {
             QVERIFY(keptAfter);
-            QCOMPARE(bench.boxes().size(), 1);
-            QVERIFY(bench.boxes().first().contains(QStringLiteral("Your text is kept")));
+            // The radio held no banner; the terminator was stored at 242.
+            QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The ZP4 stopped answering the banner write: read back, "
+                                                               "the banner in the ZP4 is empty.\nYour text is kept: "
+                                                               "press Save to try again.")});
         }
         QVERIFY(BannerWindowClass::openWindow() == nullptr);   // closed when its opener ends
     }

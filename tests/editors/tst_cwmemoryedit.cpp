@@ -1,7 +1,9 @@
 // The CW memory editor end to end: the main window's link on the test radio,
 // the editor opened as its button opens it, the exact bytes on the wire and
-// what lands in the radio's EEPROM; reading, saving, cancelling and closing,
-// also in the middle of the radio work.
+// what lands in the radio's EEPROM; reading, saving (each memory written,
+// read back and written again where it differs), cancelling and closing,
+// also in the middle of the radio work; a save against every kind of radio
+// answer ends with the radio holding what the owner is told.
 #include "EditorTestSupport.h"
 
 #include "dialogs/MessageChoice.h"
@@ -10,6 +12,7 @@
 #include "link/EepromWrite.h"
 #include "support/LabelFit.h"
 #include "support/WhenHolds.h"
+#include "support/WriteBehaviours.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -23,6 +26,10 @@ using EditorTest::Bench;
 namespace {
 
 const QByteArray kOpen = "TT0;AI0;XQH;ER030028D5;ER032828AD;ER03502885;ER0378285D;ER03A02835;ER03C8280D;";
+// The read of M1, M2 and M3, also a save's read-back of that memory.
+const QByteArray kReadM1 = "ER030028D5;";
+const QByteArray kReadM2 = "ER032828AD;";
+const QByteArray kReadM3 = "ER03502885;";
 
 bool readDone(CWMemoryEditClass *editor)
 {
@@ -172,7 +179,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW034D01CCE3;xqh;"));
+        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + kReadM2 + "xqh;");
         QByteArray expected = before;
         expected[77] = char(0xCC);
         QCOMPARE(bench.bank3(), expected);
@@ -232,7 +239,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;xqh;"));
+        QCOMPARE(wireAfterOpen(), "EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;" + kReadM1 + "xqh;");
         QCOMPARE(maximum, 3);
     }
 
@@ -250,7 +257,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW034D01CCE3;xqh;"));
+        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + kReadM2 + "xqh;");
         QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
     }
 
@@ -341,8 +348,10 @@ private slots:
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
     }
 
-    // A write the radio never answers, try after try, stops the save: the
-    // edits stay and the user is told where it stopped.
+    // A write the radio never answers, try after try, stops the save: no
+    // further write goes out, the memory is read back once, the edits stay
+    // and the box says what the radio holds there. Save again writes what
+    // the read-back showed differs.
     void unansweredWriteStopsTheSave()
     {
         QVERIFY(bench.start());
@@ -358,20 +367,23 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
         QVERIFY(editor->SaveButton->isEnabled());
-        QCOMPARE(bench.radio().commands(), QList<QByteArray>(3, "EW034D01CCE3;"));
+        QCOMPARE(bench.radio().commands(), QList<QByteArray>(3, "EW034D01CCE3;") << kReadM2);
+        QCOMPARE(bench.memoryText(1), QStringLiteral("TEST"));
         const QString box = bench.boxes().last();
-        QVERIFY2(box.contains(QStringLiteral("did not answer the write to EEPROM address 003.077")), qPrintable(box));
+        QVERIFY2(box.startsWith(QStringLiteral("The ZP4 stopped answering the writes to M2: read back, M2 in the ZP4 "
+                                               "holds \"TEST\". The save stopped there.")),
+                 qPrintable(box));
         QVERIFY2(box.contains(QStringLiteral("M3 was not written")), qPrintable(box));
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
 
-        // Save again: M2, left unknown by the write without an answer, is
-        // written whole, then M3; and the window closes.
+        // Save again: M2's terminator, read back, then M3; and the window
+        // closes.
         bench.radio().clearLog();
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QVERIFY(bench.radio().waitForCommands(6, 2000));
-        QCOMPARE(bench.radio().commands(), (QList<QByteArray>{"EW034F0103AA;", "EW034E0102AC;", "EW034D01CCE3;",
-                                                              "EW0374014C3C;", "EW037301CCBD;", "xqh;"}));
+        QCOMPARE(bench.radio().commands(), (QList<QByteArray>{"EW034D01CCE3;", kReadM2, "EW0374014C3C;",
+                                                              "EW037301CCBD;", kReadM3, "xqh;"}));
         QCOMPARE(bench.memoryText(1), QStringLiteral("TE"));
         QCOMPARE(bench.memoryText(2), QStringLiteral("QRL?"));
     }
@@ -394,6 +406,119 @@ private slots:
         QVERIFY(bench.boxes().isEmpty());
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
         QCOMPARE(writes->load(), 7);   // six writes, the fifth twice
+    }
+
+    // A save against every kind of radio answer (WriteBehaviours): the
+    // radio ends holding what the owner is told, and the window closes as
+    // saved only when the read-back shows the memory stored. M1 is retyped
+    // "VVV VVV"; against the late radio, whose every write costs a wait,
+    // M2 "TEST" becomes "TXSX". Every radio that stores the writes ends with
+    // the new text; the late one may instead stop the save (a late answer
+    // can miss every try of a write), and then the box says what it holds.
+    void saveAgainstEveryRadio_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        for (const WriteBehaviours::Row &row : WriteBehaviours::rows())
+            QTest::newRow(row.name) << int(row.behaviour);
+    }
+    void saveAgainstEveryRadio()
+    {
+        QFETCH(int, behaviour);
+        using WriteBehaviours::Behaviour;
+        const auto radio = Behaviour(behaviour);
+        const bool late = radio == Behaviour::LateLost;
+        const int memory = late ? 1 : 0;
+        const QString name = QStringLiteral("M%1").arg(memory + 1);
+        const QString old = late ? QStringLiteral("TEST") : QStringLiteral("CQ CQ DE ZP4 K");
+        const QString typed = late ? QStringLiteral("TXSX") : QStringLiteral("VVV VVV");
+        const int writes = late ? 2 : 8;   // the characters that differ (and M1's terminator)
+        QVERIFY(bench.start());
+        bench.storeMemory(memory, old);
+        bench.storeMemory(2, QStringLiteral("73"));
+        const QByteArray others = bench.bank3().mid(80);
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        WriteBehaviours::apply(bench.radio(), radio);
+        bench.radio().clearLog();
+        QLineEdit *field = editor->CWmemfield[size_t(memory)];
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(editor->m_CWmemField.at(memory), typed);
+        editor->SaveButton->click();
+
+        QCOMPARE(bench.bank3().mid(80), others);
+        const QString held = bench.memoryText(memory);
+        const bool stayed = editor && editor->isVisible();
+        if (!stayed) {
+            QCOMPARE(held, typed);
+            QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+            QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
+        } else {
+            QCOMPARE(field->text(), typed);
+            QCOMPARE(bench.boxes().size(), 1);
+            const QString box = bench.boxes().first();
+            const bool told = box.contains(QStringLiteral("read back, %1 in the ZP4 holds \"%2\".").arg(name, held))
+                || box.contains(QStringLiteral("%1 could not be read back").arg(name));
+            QVERIFY2(told, qPrintable(box));
+            QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
+        }
+        if (!late)
+            QCOMPARE(stayed, !WriteBehaviours::canStore(radio));
+        if (radio == Behaviour::Silent) {
+            QCOMPARE(held, old);
+            QVERIFY2(bench.boxes().first().startsWith(
+                         QStringLiteral("The ZP4 stopped answering the writes to M1, and M1 could not be read back, "
+                                        "so what it holds now is not known. The save stopped there.")),
+                     qPrintable(bench.boxes().first()));
+        }
+        // A radio that answers at once, in whatever form: each write goes
+        // out once, then the one read-back.
+        if (radio == Behaviour::ShortEcho || radio == Behaviour::WholeEcho || radio == Behaviour::SemicolonAlone
+            || radio == Behaviour::NeverSeen) {
+            QList<QByteArray> sent = bench.radio().commands();
+            sent.removeAll(QByteArray("xqh;"));
+            QCOMPARE(sent.size(), writes + 1);
+            QCOMPARE(sent.last(), kReadM1);
+        }
+    }
+
+    // A cell that never takes its byte, though every write is answered: the
+    // save stops at its memory after the rewrites, the box names the memory
+    // and what it holds, read back, and the memories after it; the window
+    // stays with the edits.
+    void cellThatNeverStoresIsReported()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ CQ DE ZP4 K"));
+        bench.storeMemory(2, QStringLiteral("73"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        editor->CWmemfield[2]->setText(QStringLiteral("TU"));
+        FakeRadio *radio = &bench.radio();
+        radio->setCommandHook([radio](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW"))
+                return std::nullopt;
+            if (!command.startsWith("EW0325"))   // address 37 keeps what it holds
+                radio->answer(command);
+            return command.left(8) + ';';
+        });
+        radio->clearLog();
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        radio->setCommandHook({});
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VV  VVV"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
+        QCOMPARE(bench.boxes(), QStringList{QStringLiteral("M1 was not stored as written: read back, M1 in the ZP4 "
+                                                           "holds \"VV  VVV\". The save stopped there. M3 was not "
+                                                           "written.\nYour changes are kept: press Save to try again.")});
+        QCOMPARE(radio->commands().count("EW03250118BF;"), EepromWrite::kTries);   // the write and two rewrites
+        QCOMPARE(radio->commands().count(kReadM1), EepromWrite::kTries);
+        QCOMPARE(bench.rec->beeps, 1);
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
+        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("VVV VVV"));
+        QVERIFY(editor->SaveButton->isEnabled());
     }
 
     void cancelAsksAboutUnsavedChanges()
@@ -502,7 +627,9 @@ private slots:
             QCOMPARE(bench.boxes().size(), 1);
             QVERIFY2(bench.boxes().first().contains(QStringLiteral("M3 was not written")),
                      qPrintable(bench.boxes().first()));
-            QVERIFY2(!bench.boxes().first().contains(QStringLiteral("part old")), qPrintable(bench.boxes().first()));
+            // M1 read back as written: the box names only what was not.
+            QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("The save was cancelled. M3 was not written.\n")),
+                     qPrintable(bench.boxes().first()));
         } else {
             QVERIFY(bench.boxes().isEmpty());
         }
@@ -518,10 +645,11 @@ private slots:
         QCOMPARE(bench.memoryText(2), twoMemories ? QStringLiteral("TU") : QStringLiteral("73"));
     }
 
-    // A write that goes unanswered leaves its memory part old, part new,
-    // and the box says so; the next Save writes that memory whole, also the
-    // text first read typed back.
-    void unansweredWriteLeavesTheMemoryToBeWrittenWhole()
+    // A write that goes unanswered leaves its memory part old, part new:
+    // the read-back says what, the box names it, and the window keeps that
+    // as the radio's text, so the next Save writes only what differs from
+    // it, also for the text first read typed back.
+    void unansweredWriteIsReadBack()
     {
         QVERIFY(bench.start());
         const QString old = QStringLiteral("CQ CQ DE ZP4 K");
@@ -532,14 +660,19 @@ private slots:
         // The radio stores the third write (address 37), but its replies
         // never arrive, try after try.
         bench.loseReplies([](const QByteArray &command) { return command.startsWith("EW0325"); });
+        bench.radio().clearLog();
         editor->SaveButton->click();
         QVERIFY(editor);
         bench.loseReplies(nullptr);
         QCOMPARE(bench.radio().commands().count("EW03250118BF;"), EepromWrite::kTries);
+        QCOMPARE(bench.radio().commands().count(kReadM1), 1);
+        QCOMPARE(bench.radio().commands().size(), 2 + EepromWrite::kTries + 1);   // nothing written after it
         QCOMPARE(bench.memoryText(0), QStringLiteral("VVVCQ DE ZP4 K"));
         QCOMPARE(bench.boxes().size(), 1);
-        QVERIFY2(bench.boxes().first().contains(QStringLiteral("M1 in the radio may now be part old and part new")),
+        QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("The ZP4 stopped answering the writes to M1: read "
+                                                                 "back, M1 in the ZP4 holds \"VVVCQ DE ZP4 K\".")),
                  qPrintable(bench.boxes().first()));
+        QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("VVV VVV"));
 
         // Leaving now asks, also with the text first read back in the field.
         QStringList asked;
@@ -554,7 +687,59 @@ private slots:
         QTRY_VERIFY(editor.isNull());
         QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
         QCOMPARE(bench.memoryText(0), old);
-        QCOMPARE(bench.radio().commands().size(), old.size() + 1 + 1);   // every character, the terminator, "xqh;"
+        // The three characters the radio holds otherwise, the read-back, "xqh;".
+        QList<QByteArray> expected;
+        for (int k = 0; k < 3; ++k)
+            expected << CWMemoryPlan::ByteWrite{0, 39 - k, Morse::GetMorse(old.at(k)), false}.command();
+        QCOMPARE(bench.radio().commands(), expected << kReadM1 << QByteArray("xqh;"));
+    }
+
+    // A memory whose read-back goes unanswered is not known: the box says
+    // so, leaving asks, and the next Save writes it whole.
+    void memoryNotReadBackIsWrittenWhole()
+    {
+        QVERIFY(bench.start());
+        const QString old = QStringLiteral("CQ CQ DE ZP4 K");
+        bench.storeMemory(0, old);
+        bench.storeMemory(2, QStringLiteral("73"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
+        editor->CWmemfield[2]->setText(QStringLiteral("TU"));
+        bench.radio().setFailCount(kReadM1.left(6), EepromWrite::kTries, FakeRadio::Failure::Garbled);
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        QCOMPARE(bench.radio().commands().count(kReadM1), EepromWrite::kTries);
+        QVERIFY(!bench.radio().commands().contains(kReadM3));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
+        QCOMPARE(bench.boxes().size(), 1);
+        QVERIFY2(bench.boxes().first().startsWith(
+                     QStringLiteral("M1 could not be read back from the ZP4 after it was written, so what it holds "
+                                    "now is not known. The save stopped there. M3 was not written.")),
+                 qPrintable(bench.boxes().first()));
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
+
+        QStringList asked;
+        answerUnsavedQuestionWithCancel(asked);
+        editor->CancelButton->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(editor);
+
+        bench.radio().clearLog();
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("TU"));
+        // M1 whole (its seven characters and its terminator, though the
+        // radio holds them), its read-back; then M3.
+        const QList<QByteArray> commands = bench.radio().commands();
+        QCOMPARE(commands.size(), 8 + 1 + 2 + 1 + 1);
+        QCOMPARE(commands.at(8), kReadM1);
+        QCOMPARE(commands.at(11), kReadM3);
+        QCOMPARE(bench.boxes().size(), 1);
     }
 
     // Ctrl+Q while a write goes unanswered: the program ends only after the
@@ -585,7 +770,7 @@ private slots:
         };
         editor->SaveButton->click();
         QVERIFY(ctrlQ.done());
-        QVERIFY2(box.contains(QStringLiteral("M1 in the radio may now be part old and part new")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("read back, M1 in the ZP4 holds \"VVVCQ DE ZP4 K\".")), qPrintable(box));
         // The program ends after the box: the edits are not kept.
         QVERIFY2(box.endsWith(QStringLiteral("\nThe changes that were not written are lost.")), qPrintable(box));
         QVERIFY(!endedUnderTheBox);
@@ -632,7 +817,7 @@ private slots:
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
         QCOMPARE(quint8(bench.bank3().at(26)), quint8(0x0A));   // R
         QCOMPARE(quint8(bench.bank3().at(address)), quint8(0x17));
-        QCOMPARE(wireAfterOpen(), QByteArray("EW031A010AD8;xqh;"));
+        QCOMPARE(wireAfterOpen(), "EW031A010AD8;" + kReadM1 + "xqh;");
     }
 
     // A word space the radio holds at the end of a memory is a pause the
