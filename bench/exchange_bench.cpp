@@ -7,9 +7,9 @@
 // Each transfer is timed on the line, from the first byte of its first
 // command to the last byte of its last reply, and set against its wire floor:
 // every byte on the wire in both directions (the commands as the radio logged
-// them, and the replies it gave) at ten bit times of 1/9600 s. Each transfer
-// runs three times from the same start, and the best run counts: what a busy
-// machine adds to the others is not the program's. The goal is at most
+// them, read-backs included, and the replies it gave) at ten bit times of
+// 1/9600 s. Each transfer runs three times from the same start, and the best
+// run counts: what a busy machine adds to the others is not the program's. The goal is at most
 // 1.05 x the floor for each; the program exits with 1 when one misses it (or a
 // transfer fails), 2 when the bench cannot run. ZP4_BENCH_GAPS=1 prints the
 // time on the line between each reply and the next command. Not a test.
@@ -287,9 +287,23 @@ int main(int argc, char **argv)
         Modal::hooks().saveFile = [&](const QString &, const QString &, const QString &) { return file; };
         return SaveRestoreZP4Config::Save() && QFile::exists(file);
     });
-    bench(QStringLiteral("Configuration restore"), [&] { radio.fillPattern(); }, [&](qsizetype &) {
+    // The restore writes the saved pattern into banks that hold something
+    // else, each 64-byte chunk written and read back.
+    const auto erasedConfig = [&] {
+        for (int bank = 0; bank < 4; ++bank)
+            for (int a = 0; a < 256; ++a)
+                radio.setEeprom(bank, a, 0xFF);
+    };
+    bench(QStringLiteral("Configuration restore (16 EW+ER)"), erasedConfig, [&](qsizetype &) {
         Modal::hooks().openFile = [&](const QString &, const QString &, const QString &) { return file; };
-        return SaveRestoreZP4Config::Restore();
+        if (!SaveRestoreZP4Config::Restore())
+            return false;
+        const QList<FakeRadio::Command> log = radio.received();
+        bool stored = CountStarting(log, "EW") == 16 && CountStarting(log, "ER") == 16;
+        for (int bank = 0; bank < 4; ++bank)
+            for (int a = 0; a < 256; ++a)
+                stored = stored && radio.eeprom(bank, a) == FakeRadio::patternByte(bank, a);
+        return stored;
     });
 
     bool met = true;

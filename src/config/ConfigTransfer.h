@@ -1,8 +1,8 @@
 #pragma once
 // What a configuration save and a restore exchange with the radio, as plain
-// data: the reads a save makes, and what a restore tells when a write stays
-// unanswered. The code that owns the radio link and the windows drives
-// these; nothing here sends a byte.
+// data: the reads a save makes, and what a restore tells when it stops. The
+// code that owns the radio link and the windows drives these; nothing here
+// sends a byte.
 //
 // A save:
 //   for each EepromRead r of SaveReads(), in order:
@@ -14,11 +14,16 @@
 //   BuildConfigFile(header, image) gives the file's bytes.
 // A restore:
 //   contents = ReadConfigFile(path); refuse unless contents.ok();
-//   for each EepromChunk c of contents.writes, in order:
-//     EepromWrite::Send(FormatEWCommand(c.bank, c.address, c.data.size(), c.data))
-//       (link/EepromWrite.h: the write again until it is answered, a few tries);
-//     stop the restore with RestoreStoppedText(writes, i) when it stays unanswered
-//       (the log: RestoreStoppedOutcome(writes, i) + " - " + RestoreStoppedReason(writes, i)).
+//   for each EepromChunk c of contents.writes, in order, as one block:
+//     outcome = EepromWrite::WriteBlock({FormatEWCommand(c.bank, c.address, c.data.size(), c.data)},
+//                                       {{c.bank, c.address, c.data}})
+//       (link/EepromWrite.h: the write, its read-back, and again what differs);
+//     append {outcome.held[0], outcome.answered} to the read-backs;
+//     stop unless outcome.written (the read-back shows the chunk's bytes);
+//   when WrittenChunks(writes, readBacks) < writes.size(): box RestoreStoppedText(writes, readBacks)
+//     (the log: RestoreStoppedOutcome(writes, readBacks) + " - " + RestoreStoppedReason(writes, readBacks)).
+// What the box and the log say was written comes from the read-backs alone,
+// never from the radio's answers to the writes.
 #include "config/ConfigFile.h"
 
 #include <QByteArray>
@@ -48,32 +53,49 @@ QString FormatBankAddress(int bank, int address);
 // The box of a read that failed every try: "*Unable to read EEPROM address 003.224".
 QString UnableToReadText(int bank, int address);
 
-// The reason logged when a write got no answer, naming the chunk's bank and
-// address, e.g. "ZP4 did not answer the write to EEPROM address 001.128".
-QString NoWriteReplyReason(const EepromChunk &chunk);
+// What the read-back after a restore chunk's writes found.
+struct ChunkReadBack {
+    QByteArray held;      // the bytes the radio holds there; empty when they could not be read
+    bool answered = true; // the radio answered every write of the chunk
+    bool operator==(const ChunkReadBack &) const = default;
+};
 
-// What was written before a restore stopped at writes[stopped]: whole banks,
-// and the bank of the stopped write as far as it got, e.g.
+// How many chunks, from the first on, the read-backs show written: each
+// readBacks[i] holds writes[i].data. A chunk without a read-back counts as
+// not written.
+qsizetype WrittenChunks(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
+
+// A chunk's place: "bank 1 from 001.064 to 001.127".
+QString ChunkText(const EepromChunk &chunk);
+
+// Why a restore stopped at chunk, whose read-back does not show it written:
+//   "ZP4 did not store the write to EEPROM address 001.064"   (answered, read back other bytes)
+//   "ZP4 did not answer the write to EEPROM address 001.064"  (unanswered, read back other bytes)
+//   "ZP4 did not answer the read-back of EEPROM address 001.064"
+//   "ZP4 did not answer the write to EEPROM address 001.064, nor its read-back"
+QString StopReason(const EepromChunk &chunk, const ChunkReadBack &readBack);
+
+// What the read-backs show written before the restore stopped: whole banks,
+// and the bank of the chunk it stopped at as far as it got, e.g.
 // "banks 0 and 1, bank 2 up to address 002.127". Empty when nothing was.
-QString WrittenBeforeStopText(const QList<EepromChunk> &writes, qsizetype stopped);
+QString WrittenBeforeStopText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
-// The write that got no answer, which the radio has most likely stored all
-// the same (only its reply was lost): "bank 1 from 001.000 to 001.063".
-QString PossiblyWrittenText(const EepromChunk &chunk);
+// The box of a restore stopped at the chunk after those written: the
+// reason, what is written, what the radio holds at that chunk ("Not
+// written" when it was read back with other bytes, "Not known whether
+// written" when it could not be read), and that the radio must be switched
+// off and on and the restore run again.
+QString RestoreStoppedText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
-// The box of a restore that stopped at writes[stopped]: the reason, what was
-// written before, the unanswered write as possibly written, and that the
-// radio must be switched off and on and the restore run again.
-QString RestoreStoppedText(const QList<EepromChunk> &writes, qsizetype stopped);
-
-// How a restore that stopped at writes[stopped] ended, as the box and the
-// activity log both say it: "Configuration was restored only in part" when
-// writes before it were answered, else "Configuration was not restored".
-QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, qsizetype stopped);
+// How a stopped restore ended, as the box and the activity log both say it:
+// "Configuration was restored only in part" when a chunk was read back
+// written, else "Configuration was not restored".
+QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
 // The same for the activity log, after the outcome and " - ": the reason,
-// then what was and what was possibly written in brackets.
-QString RestoreStoppedReason(const QList<EepromChunk> &writes, qsizetype stopped);
+// then what is written and what the radio holds at the chunk it stopped at,
+// in brackets.
+QString RestoreStoppedReason(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
 // The reason a save gives when the radio now reports a serial number other
 // than the one it reported when it was identified.

@@ -283,22 +283,29 @@ bool saveInto(QSaveFile &file, const IdentifiedSerial &identified, QString *reas
 
 // --- restore ---
 
-// Writes the chunks in order, each with the editors' tries (a reply lost on
-// the line costs one more try of that write, which stores the same bytes
-// again); stops at the first write that stays unanswered and returns its
-// index (writes.size() when all were answered).
-qsizetype writeChunks(const QList<EepromChunk> &writes)
+// Writes the chunks in order, each as one block: its write, the read-back
+// of the chunk, and again what differs (link/EepromWrite.h). A chunk counts
+// as written only when its read-back shows the file's bytes; the restore
+// stops after the first that does not, or that could not be read back.
+// Returns what each chunk sent was read back holding, in order.
+QList<ChunkReadBack> writeChunks(const QList<EepromChunk> &writes)
 {
     setProgressMaximum(kEepromSize);
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        const EepromChunk &chunk = writes.at(i);
-        const QByteArray command = FormatEWCommand(quint8(chunk.bank), quint8(chunk.address),
-                                                   quint8(chunk.data.size()), chunk.data);
-        if (!EepromWrite::Send(command, nullptr, Events::quitting, exchange))
-            return i;
+    EepromWrite::Options options;
+    options.exchange = exchange;
+    QList<ChunkReadBack> readBacks;
+    for (const EepromChunk &chunk : writes) {
+        const auto bank = quint8(chunk.bank);
+        const auto address = quint8(chunk.address);
+        const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(
+            {FormatEWCommand(bank, address, quint8(chunk.data.size()), chunk.data)}, {{bank, address, chunk.data}},
+            options);
+        readBacks.append({outcome.held.value(0), outcome.answered});
+        if (!outcome.written)
+            break;
         advanceProgress(int(chunk.data.size()));
     }
-    return writes.size();
+    return readBacks;
 }
 
 // The end of a restore: the progress window closes, and the log says how it
@@ -431,17 +438,17 @@ bool Restore()
 
     Globals::SetStatusText(kRestoringText);
     progressLine(kRestoringText);
-    const qsizetype stopped = writeChunks(contents.writes);
-    if (stopped < contents.writes.size()) {
+    const QList<ChunkReadBack> readBacks = writeChunks(contents.writes);
+    if (WrittenChunks(contents.writes, readBacks) < contents.writes.size()) {
         // Part of the radio's memory may hold the file's bytes already: say
-        // which, the unanswered write among them (a lost reply does not undo
-        // it), and how to get the radio back to a known state.
+        // which, as read back, what the chunk it stopped at holds, and how
+        // to get the radio back to a known state.
         // Shown also while a close waits: the owner must learn that the
         // radio now holds part of the file before the program ends.
-        Modal::messageBox(Window1(), QString(), RestoreStoppedText(contents.writes, stopped));
+        Modal::messageBox(Window1(), QString(), RestoreStoppedText(contents.writes, readBacks));
         return finishRestore(false, true,
-                             RestoreStoppedOutcome(contents.writes, stopped) + QStringLiteral(" - ")
-                                 + RestoreStoppedReason(contents.writes, stopped));
+                             RestoreStoppedOutcome(contents.writes, readBacks) + QStringLiteral(" - ")
+                                 + RestoreStoppedReason(contents.writes, readBacks));
     }
 
     ProgressWin()->repaint();

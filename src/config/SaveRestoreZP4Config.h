@@ -14,14 +14,18 @@
 // (it is written aside and put in place only at the end), and it refuses a
 // radio that is not running its main firmware or whose serial number does
 // not agree with the one it reported when it was identified. A restore reads
-// the chosen file once, checks all of it before it sends anything, writes
-// exactly the EEPROM the file covers and stops at the first write the radio
-// does not answer after a few tries.
+// the chosen file once, checks all of it before it sends anything and writes
+// exactly the EEPROM the file covers, chunk by chunk, each read back and
+// written again where it differs; it stops at the first chunk whose
+// read-back does not show the file's bytes (or cannot be read), and says
+// what is written as the read-backs show it, never as a reply suggests.
 //
 // A close of the main window asked for meanwhile stops a save after the
 // exchange in progress (it fails as any failed save does, without a box); a
-// restore is waited for, since one stopped part way leaves the radio half
-// old, half new. Neither opens a box or question once the close waits.
+// restore is waited for, every chunk with its read-back, since one stopped
+// part way leaves the radio half old, half new. Once the close waits neither
+// asks a question; only a restore's box of what it wrote before it stopped
+// and its power-cycle notice still open.
 //
 // The file format, its reader and the rules of the exchanges are in
 // config/ConfigFile.h and config/ConfigTransfer.h; the command exchange and
@@ -38,7 +42,8 @@ bool Save();
 
 // "Restore ZP4 Configuration...": asks for a file, checks it, asks before
 // restoring another radio's file, writes it into the radio and asks the user
-// to switch the radio off and on. True only when every write was answered.
+// to switch the radio off and on. True only when every chunk was read back
+// holding the file's bytes.
 bool Restore();
 
 // Sends "XQ0;" followed by "AI0;" to the radio in one write, without waiting.

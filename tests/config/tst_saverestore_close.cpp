@@ -1,7 +1,7 @@
 // Closing the main window while a configuration save or restore runs, as the
 // buttons of the Configuration tab run them: a save stops after the exchange
 // in progress and leaves no file; a restore is waited for and writes the
-// whole file. Neither opens a box or notice once the close waits, and the
+// whole file, each chunk read back. Neither opens a box or notice once the close waits, and the
 // program ends when they have.
 #include "config/SaveRestoreZP4Config.h"
 
@@ -114,7 +114,8 @@ private slots:
     }
 
     // A restore is not stopped by a close (one stopped part way leaves the
-    // radio half old, half new): the close waits until every write is in.
+    // radio half old, half new): the close waits until every write is in
+    // and read back.
     // Its notice to switch the radio off and on still opens (the radio
     // takes the settings only then), and the program ends once it is
     // dismissed.
@@ -143,13 +144,66 @@ private slots:
 
         QVERIFY(close.done());
         QVERIFY(visibleAfterClose);
-        QCOMPARE(rig.link.radio.commands().size(), 16);
+        // Every chunk written and read back: sixteen writes, each followed
+        // by its read-back.
+        const QList<QByteArray> commands = rig.link.radio.commands();
+        QCOMPARE(commands.size(), 32);
+        for (qsizetype i = 0; i < commands.size(); ++i)
+            QVERIFY2(commands.at(i).startsWith(i % 2 == 0 ? "EW" : "ER"), commands.at(i).constData());
         QCOMPARE(rig.banks(), file);
         QVERIFY(answers.boxes.isEmpty());
         QCOMPARE(answers.notices, QStringList{QStringLiteral("**TURN POWER OFF AND BACK ON**")});
         const QStringList log = logLines();
         QVERIFY(log.contains(kCloseWaits));
         QCOMPARE(log.last(), QStringLiteral("Configuration was restored"));
+        QTRY_COMPARE(quits, QList<int>{0});
+        QVERIFY(!w->isVisible());
+    }
+
+    // A close while a chunk's write goes unanswered: the chunk in progress
+    // finishes, its tries and its read-back included, and the restore stops
+    // there. Its box still opens, naming what the read-back showed, and the
+    // radio holds just that.
+    void closeWaitsForTheChunkInProgress()
+    {
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        QByteArray file = patternEeprom();
+        for (char &c : file)
+            c = char(~uchar(c));
+        QVERIFY(writeFile(pathOf(QStringLiteral("other.ZP4Config")), fileWithCrc(fileLines(file))));
+        // The write to 001.064 is neither stored nor answered.
+        rig.link.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {
+            return command.startsWith("EW0140") ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+        });
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("other.ZP4Config"));
+        install(answers);
+        QList<int> quits;
+        Modal::hooks().quit = [&quits](int code) { quits << code; };
+        Window1Class *w = Window1();
+        WhenHolds close([&rig] { return rig.link.radio.commands().count() == 11; }, [w] { w->close(); });
+
+        w->RestoreConfigButton_Action();
+
+        QVERIFY(close.done());
+        // Its three tries and its read-back went out after the close, and
+        // nothing after them.
+        const QList<QByteArray> commands = rig.link.radio.commands();
+        QCOMPARE(commands.size(), 14);
+        QVERIFY(commands.at(12).startsWith("EW0140"));
+        QVERIFY(commands.at(13).startsWith("ER0140"));
+        QCOMPARE(answers.boxes,
+                 QStringList{QStringLiteral("ZP4 did not answer the write to EEPROM address 001.064.\n\n"
+                                            "Configuration was restored only in part. Already written: bank 0, "
+                                            "bank 1 up to address 001.063.\nNot written: bank 1 from 001.064 to "
+                                            "001.127.\n\nSwitch the ZP4 off and back on, then run the restore again.")});
+        QCOMPARE(rig.banks().left(320), file.left(320));
+        QCOMPARE(rig.banks().mid(320), patternEeprom().mid(320));
+        QVERIFY(answers.notices.isEmpty());
+        const QStringList log = logLines();
+        QVERIFY(log.contains(kCloseWaits));
+        QVERIFY(log.last().startsWith(QStringLiteral("Configuration was restored only in part - ")));
         QTRY_COMPARE(quits, QList<int>{0});
         QVERIFY(!w->isVisible());
     }

@@ -1,13 +1,16 @@
 // Restoring a configuration file into the test radio, over a
-// pseudo-terminal and over TCP: what is written and in which commands, the
-// files that are refused before anything is sent, the serial-number
-// question, the boot loader, a lossy line, and a radio that stops
-// answering the writes.
+// pseudo-terminal and over TCP: what is written and in which commands (each
+// chunk read back), the files that are refused before anything is sent, the
+// serial-number question, the boot loader, a lossy line, a radio that stops
+// answering the writes, and every way a radio may answer and store writes:
+// in each the radio ends holding what the box and the log say.
 #include "config/SaveRestoreZP4Config.h"
 
 #include "SaveRestoreRig.h"
+#include "support/WriteBehaviours.h"
 
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -66,6 +69,103 @@ QList<QByteArray> ewCommands(const QByteArray &bytes, QList<int> banks = {0, 1, 
     return commands;
 }
 
+// The "ER" command that reads back the 64 bytes an "EW" command wrote.
+QByteArray readBackOf(const QByteArray &ew)
+{
+    const QByteArray fields = ew.mid(2, 6); // bank, address, count
+    int sum = 0;
+    for (int i = 0; i < 6; i += 2)
+        sum += fields.mid(i, 2).toInt(nullptr, 16);
+    return "ER" + fields + QByteArray::number((256 - sum % 256) % 256, 16).toUpper().rightJustified(2, '0') + ';';
+}
+
+// A restore's commands when every write is answered and stored: each chunk's
+// write, then its read-back.
+QList<QByteArray> restoreCommands(const QByteArray &bytes, QList<int> banks = {0, 1, 2, 3})
+{
+    QList<QByteArray> commands;
+    for (const QByteArray &ew : ewCommands(bytes, banks))
+        commands << ew << readBackOf(ew);
+    return commands;
+}
+
+// Which bytes of banks 0 to 3 (offsets 0 to 1023) a restore's box names as
+// written, as not written, and as not known, read from its text.
+struct Claims {
+    QList<bool> written = QList<bool>(1024, false);
+    int stopFrom = -1, stopTo = -1; // the chunk it stopped at (offsets), -1 when none is named
+    bool stopKnown = false;         // "Not written" rather than "Not known whether written"
+    QString writtenText;            // after "Already written: "
+    QString stopText;               // "Not written: ..." or "Not known whether written: ..."
+};
+
+Claims claimsOf(const QString &box)
+{
+    Claims claims;
+    const QRegularExpressionMatch already = QRegularExpression(QStringLiteral("Already written: ([^\\n]*)\\.\\n")).match(box);
+    if (already.hasMatch()) {
+        claims.writtenText = already.captured(1);
+        QString whole = claims.writtenText;
+        const QRegularExpressionMatch upTo =
+            QRegularExpression(QStringLiteral("bank (\\d) up to address \\d{3}\\.(\\d{3})")).match(whole);
+        if (upTo.hasMatch()) {
+            const int bank = upTo.captured(1).toInt();
+            for (int a = 0; a <= upTo.captured(2).toInt(); ++a)
+                claims.written[bank * 256 + a] = true;
+            whole.remove(upTo.capturedStart(), upTo.capturedLength());
+        }
+        for (const QChar c : std::as_const(whole))
+            if (c.isDigit())
+                for (int a = 0; a < 256; ++a)
+                    claims.written[c.digitValue() * 256 + a] = true;
+    }
+    const QRegularExpressionMatch stop = QRegularExpression(QStringLiteral(
+        "(Not written|Not known whether written): bank (\\d) from \\d{3}\\.(\\d{3}) to \\d{3}\\.(\\d{3})")).match(box);
+    if (stop.hasMatch()) {
+        claims.stopText = stop.captured(0);
+        claims.stopKnown = stop.captured(1) == QLatin1String("Not written");
+        const int bank = stop.captured(2).toInt();
+        claims.stopFrom = bank * 256 + stop.captured(3).toInt();
+        claims.stopTo = bank * 256 + stop.captured(4).toInt();
+    }
+    return claims;
+}
+
+// The radio holds what a stopped restore's box says, chunk by chunk: the
+// file's bytes where it says written, other bytes where it says not
+// written, and its old bytes everywhere else (nothing written that the box
+// does not name); the log says what the box says.
+void checkStoppedRestore(const QByteArray &radio, const QByteArray &file, const QByteArray &old,
+                         const QString &box, const QString &logLine)
+{
+    const Claims claims = claimsOf(box);
+    QVERIFY2(claims.stopFrom >= 0, qPrintable(box));
+    for (int offset = 0; offset < 1024; offset += 64) {
+        const bool stopped = offset >= claims.stopFrom && offset <= claims.stopTo;
+        const QByteArray held = radio.mid(offset, 64);
+        const QString where = QStringLiteral("chunk at %1: %2").arg(offset).arg(box);
+        if (claims.written.at(offset)) {
+            QVERIFY2(held == file.mid(offset, 64), qPrintable(where));
+            QVERIFY2(claims.written.at(offset + 63), qPrintable(where));
+        } else if (stopped && claims.stopKnown) {
+            QVERIFY2(held != file.mid(offset, 64), qPrintable(where));
+        } else if (!stopped) {
+            QVERIFY2(held == old.mid(offset, 64), qPrintable(where));
+        }
+    }
+    const bool anyWritten = claims.written.contains(true);
+    const QString outcome = anyWritten ? QStringLiteral("Configuration was restored only in part")
+                                       : QStringLiteral("Configuration was not restored");
+    QVERIFY2(box.contains(QStringLiteral("\n\n") + outcome + QLatin1Char('.')), qPrintable(box));
+    const QString reason = box.left(box.indexOf(QStringLiteral(".\n\n")));
+    QString state = claims.stopText;
+    state[0] = state.at(0).toLower();
+    QCOMPARE(logLine, outcome + QStringLiteral(" - ") + reason + QStringLiteral(" (")
+                          + (anyWritten ? QStringLiteral("already written: ") + claims.writtenText + QStringLiteral("; ")
+                                        : QString())
+                          + state + QLatin1Char(')'));
+}
+
 } // namespace
 
 class TestRestore : public QObject, private ConfigFolder {
@@ -86,8 +186,9 @@ private slots:
     void cleanupTestCase() { Clock::setFixedDateTime(QDateTime()); }
 
     // A file saved from the radio, written back after its EEPROM changed:
-    // sixteen 64-byte writes, bank by bank at 00, 40, 80 and C0, the radio
-    // then holds the file's bytes, and the power-cycle notice is shown.
+    // sixteen 64-byte writes, bank by bank at 00, 40, 80 and C0, each read
+    // back before the next; the radio then holds the file's bytes, and the
+    // power-cycle notice is shown.
     void restoresSavedFile_data() { addTransportAndLineRateRows(); }
     void restoresSavedFile()
     {
@@ -120,9 +221,9 @@ private slots:
         QCOMPARE(answers.dialogs, QStringList{QStringLiteral("Select ZP4Config file|/elsewhere|%1")
                                                   .arg(SaveRestoreZP4Config::AllConfigFilesFilter())});
         const QList<QByteArray> commands = rig.link.radio.commands();
-        QCOMPARE(commands, ewCommands(patternEeprom()));
+        QCOMPARE(commands, restoreCommands(patternEeprom()));
         for (const QByteArray &command : commands)
-            QCOMPARE(command.size(), 139);
+            QCOMPARE(command.size(), command.startsWith("EW") ? 139 : 11);
         QCOMPARE(rig.banks(), patternEeprom());
         QCOMPARE(rig.bank(4), QByteArray(256, char(0xFF))); // nothing outside banks 0 to 3
         QCOMPARE(readFile(answers.saveAs), saved);           // the file is only read
@@ -152,7 +253,7 @@ private slots:
 
         QVERIFY(SaveRestoreZP4Config::Restore());
 
-        QCOMPARE(rig.link.radio.commands(), ewCommands(otherEeprom(), {2}));
+        QCOMPARE(rig.link.radio.commands(), restoreCommands(otherEeprom(), {2}));
         QByteArray expected = patternEeprom();
         expected.replace(512, 256, otherEeprom().mid(512, 256));
         QCOMPARE(rig.banks(), expected);
@@ -263,7 +364,7 @@ private slots:
         QCOMPARE(SaveRestoreZP4Config::Restore(), yes);
 
         QCOMPARE(answers.boxes, QStringList{kSerialQuestion});
-        QCOMPARE(rig.link.radio.commands(), yes ? ewCommands(otherEeprom()) : QList<QByteArray>{});
+        QCOMPARE(rig.link.radio.commands(), yes ? restoreCommands(otherEeprom()) : QList<QByteArray>{});
         QCOMPARE(rig.banks(), yes ? otherEeprom() : patternEeprom());
         QCOMPARE(answers.notices, yes ? QStringList{kPowerCycle} : QStringList{});
         QCOMPARE(logLines().last(), yes ? QStringLiteral("Configuration was restored")
@@ -317,10 +418,13 @@ private slots:
         QVERIFY(!ProgressWinClass::openWindow());
     }
 
-    // The radio answers a write with its echo, short or whole, or with ";"
-    // alone, letter case aside: any of these answers it. Any other reply
-    // (a refusal "?;", the echo of another write) does not:
-    // the write is tried three times and the restore stops there.
+    // The radio's answer to a write only paces the writes: its echo, short
+    // or whole, ";" alone, letter case aside, or a form never seen ("EW;")
+    // all answer it, and the read-back of each chunk shows what it stored.
+    // A refusal "?;" and the echo of another write do not answer it: the
+    // write is tried three times, the chunk is read back once, and the
+    // restore stops there, saying the chunk is not written, as the radio
+    // then holds.
     void whatAnswersAWrite_data()
     {
         QTest::addColumn<int>("transport");
@@ -330,6 +434,7 @@ private slots:
         QTest::newRow("tcp, ; alone") << int(LinkFixture::Tcp) << "semicolon" << true;
         QTest::newRow("tcp, echo in lower case") << int(LinkFixture::Tcp) << "lower-case echo" << true;
         QTest::newRow("pty, the whole command") << int(LinkFixture::Pty) << "whole command" << true;
+        QTest::newRow("tcp, a form never seen") << int(LinkFixture::Tcp) << "never seen" << true;
         QTest::newRow("pty, ?;") << int(LinkFixture::Pty) << "refusal" << false;
         QTest::newRow("tcp, another write's echo") << int(LinkFixture::Tcp) << "other echo" << false;
     }
@@ -344,6 +449,12 @@ private slots:
         rig.link.radio.setCommandHook([radio, reply](const QByteArray &command) -> std::optional<QByteArray> {
             if (!command.startsWith("EW"))
                 return std::nullopt;
+            // A write not answered is not stored either (else its read-back
+            // would show it written).
+            if (reply == QLatin1String("refusal"))
+                return QByteArray("?;");
+            if (reply == QLatin1String("other echo"))
+                return QByteArray("EW03C040;");
             const QByteArray echo = radio->answer(command); // the write itself
             if (reply == QLatin1String("semicolon"))
                 return QByteArray(";");
@@ -351,9 +462,7 @@ private slots:
                 return echo.toLower();
             if (reply == QLatin1String("whole command"))
                 return command;
-            if (reply == QLatin1String("refusal"))
-                return QByteArray("?;");
-            return QByteArray("EW03C040;");
+            return QByteArray("EW;"); // a form never seen
         });
         QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
         Answers answers;
@@ -362,7 +471,7 @@ private slots:
 
         QCOMPARE(SaveRestoreZP4Config::Restore(), answered); // unanswered: three tries of about 2 s
 
-        const QList<QByteArray> all = ewCommands(otherEeprom());
+        const QList<QByteArray> all = restoreCommands(otherEeprom());
         if (answered) {
             QCOMPARE(rig.link.radio.commands(), all);
             QCOMPARE(rig.banks(), otherEeprom());
@@ -370,13 +479,15 @@ private slots:
             QCOMPARE(answers.notices, QStringList{kPowerCycle});
             QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
         } else {
-            QCOMPARE(rig.link.radio.commands(), QList<QByteArray>(3, all.first()));
-            QCOMPARE(answers.boxes.size(), 1);
+            QCOMPARE(rig.link.radio.commands(), QList<QByteArray>(3, all.at(0)) << all.at(1));
             QVERIFY(answers.notices.isEmpty());
-            QVERIFY2(logLines().last().startsWith(
-                         QStringLiteral("Configuration was not restored - ZP4 did not answer the write to EEPROM "
-                                        "address 000.000")),
-                     qPrintable(logLines().last()));
+            QCOMPARE(answers.boxes.size(), 1);
+            const QString box = answers.boxes.first();
+            QCOMPARE(box, QStringLiteral("ZP4 did not answer the write to EEPROM address 000.000.\n\n"
+                                         "Configuration was not restored.\n"
+                                         "Not written: bank 0 from 000.000 to 000.063.\n\n"
+                                         "Switch the ZP4 off and back on, then run the restore again."));
+            checkStoppedRestore(rig.banks(), otherEeprom(), patternEeprom(), box, logLines().last());
         }
     }
 
@@ -384,8 +495,8 @@ private slots:
     // only after the wait of its first try, in the wait of its second; the
     // second try's answer then comes in the wait of the next write, which
     // was lost on its way to the radio. That echo of the write before is no
-    // answer to it: the lost write is sent again, and the radio ends up
-    // holding the whole file, as the log says.
+    // answer to it: the lost write is sent again, each chunk is read back,
+    // and the radio ends up holding the whole file, as the log says.
     void lateAnswerOfTheWriteBeforeAnswersNothing()
     {
         Rig rig{LinkFixture::Pty};
@@ -416,8 +527,8 @@ private slots:
         QVERIFY(SaveRestoreZP4Config::Restore());
 
         QCOMPARE(rig.banks(), otherEeprom());
-        const QList<QByteArray> all = ewCommands(otherEeprom());
-        const QList<QByteArray> sent = QList<QByteArray>{all.at(0), all.at(0), all.at(1)} + all.mid(1);
+        const QList<QByteArray> all = restoreCommands(otherEeprom());
+        const QList<QByteArray> sent = QList<QByteArray>{all.at(0), all.at(0), all.at(1), all.at(2)} + all.mid(2);
         QCOMPARE(rig.link.radio.commands(), sent);
         QVERIFY(answers.boxes.isEmpty());
         QCOMPARE(answers.notices, QStringList{kPowerCycle});
@@ -462,25 +573,32 @@ private slots:
         QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join(QLatin1Char('/'))));
         QCOMPARE(answers.notices, QStringList{kPowerCycle});
         QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
-        // Sixteen writes in order; the 5th, 10th, ... command went out once
-        // more, and no write was sent again after its answer.
+        // Sixteen writes in order, each read back once; the 5th, 10th, ...
+        // write went out once more, and no write was sent again after its
+        // answer.
         QList<QByteArray> expected;
+        int writes = 0;
         for (const QByteArray &command : ewCommands(otherEeprom())) {
             expected << command;
-            if (expected.size() % 5 == 0)
+            if (++writes % 5 == 0) {
                 expected << command;
+                ++writes;
+            }
+            expected << readBackOf(command);
         }
         QCOMPARE(rig.link.radio.commands(), expected);
         QVERIFY(!ProgressWinClass::openWindow());
     }
 
-    // A write the radio does not answer in three tries stops the restore
-    // there: the log and a box name the chunk, no later chunk is sent, and
-    // no power-cycle notice claims a restore. The box says which banks hold
-    // the file's bytes now, that the unanswered write may have gone in too (a
-    // radio usually stores it and only its reply is lost), and what to do:
-    // switch the radio off and on and run the restore again.
-    void unansweredWriteStops_data()
+    // A write the radio does not answer in three tries: the chunk is read
+    // back once. When the radio took it all the same (only its replies were
+    // lost), the read-back shows it written and the restore goes on to the
+    // end. When it did not, the restore stops there: the log and a box name
+    // the chunk as not written, no later chunk is sent, and no power-cycle
+    // notice claims a restore. The box says which banks the read-backs show
+    // holding the file's bytes, and what to do: switch the radio off and on
+    // and run the restore again.
+    void unansweredWrite_data()
     {
         QTest::addColumn<int>("transport");
         QTest::addColumn<QByteArray>("stopAt");
@@ -488,19 +606,19 @@ private slots:
         QTest::addColumn<int>("sent");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("written");
-        QTest::addColumn<QString>("possibly");
+        QTest::addColumn<QString>("notWritten");
         QTest::newRow("pty, reply to bank 1 lost") << int(LinkFixture::Pty) << QByteArray("EW0100") << true << 5
-                                                   << "001.000" << "bank 0" << "bank 1 from 001.000 to 001.063";
+                                                   << "001.000" << QString() << QString();
         QTest::newRow("tcp, inside bank 1, not taken")
             << int(LinkFixture::Tcp) << QByteArray("EW0140") << false << 6 << "001.064"
             << "bank 0, bank 1 up to address 001.063" << "bank 1 from 001.064 to 001.127";
-        QTest::newRow("tcp, reply to bank 3 lost") << int(LinkFixture::Tcp) << QByteArray("EW0300") << true << 13
-                                                   << "003.000" << "banks 0, 1 and 2" << "bank 3 from 003.000 to 003.063";
-        QTest::newRow("pty, reply to the first write lost")
-            << int(LinkFixture::Pty) << QByteArray("EW0000") << true << 1 << "000.000" << QString()
+        QTest::newRow("tcp, bank 3, not taken") << int(LinkFixture::Tcp) << QByteArray("EW0300") << false << 13
+                                                << "003.000" << "banks 0, 1 and 2" << "bank 3 from 003.000 to 003.063";
+        QTest::newRow("pty, the first write, not taken")
+            << int(LinkFixture::Pty) << QByteArray("EW0000") << false << 1 << "000.000" << QString()
             << "bank 0 from 000.000 to 000.063";
     }
-    void unansweredWriteStops()
+    void unansweredWrite()
     {
         QFETCH(int, transport);
         QFETCH(QByteArray, stopAt);
@@ -508,7 +626,7 @@ private slots:
         QFETCH(int, sent);
         QFETCH(QString, address);
         QFETCH(QString, written);
-        QFETCH(QString, possibly);
+        QFETCH(QString, notWritten);
         Rig rig{LinkFixture::Transport(transport)};
         QVERIFY(rig.ok);
         FakeRadio *radio = &rig.link.radio;
@@ -524,18 +642,29 @@ private slots:
         answers.open = pathOf(QStringLiteral("good.ZP4Config"));
         install(answers);
 
-        QVERIFY(!SaveRestoreZP4Config::Restore()); // after its tries of about 2 s each without a reply
+        QCOMPARE(SaveRestoreZP4Config::Restore(), stored); // after its tries of about 2 s each without a reply
 
+        // The unanswered write went out its three tries, then its read-back.
+        const QList<QByteArray> all = restoreCommands(otherEeprom());
+        const QList<QByteArray> upToStop = all.mid(0, 2 * sent - 1) + QList<QByteArray>(2, all.at(2 * sent - 2))
+            + all.mid(2 * sent - 1, 1);
+        if (stored) {
+            QCOMPARE(rig.link.radio.commands(), upToStop + all.mid(2 * sent));
+            QCOMPARE(rig.banks(), otherEeprom());
+            QVERIFY(answers.boxes.isEmpty());
+            QCOMPARE(answers.notices, QStringList{kPowerCycle});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
+            return;
+        }
+        QCOMPARE(rig.link.radio.commands(), upToStop); // nothing after it
         const QString reason = QStringLiteral("ZP4 did not answer the write to EEPROM address ") + address;
-        const QString advice = QStringLiteral("Possibly written: ") + possibly
+        const QString advice = QStringLiteral("Not written: ") + notWritten
             + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
-        // The unanswered write went out its three tries, and nothing after it.
-        QCOMPARE(rig.link.radio.commands(),
-                 ewCommands(otherEeprom()).mid(0, sent) + QList<QByteArray>(2, ewCommands(otherEeprom()).at(sent - 1)));
+        QCOMPARE(answers.boxes.size(), 1);
         if (written.isEmpty()) {
             QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(".\n\nConfiguration was not restored.\n") + advice});
             QCOMPARE(logLines().last(), QStringLiteral("Configuration was not restored - ") + reason
-                                            + QStringLiteral(" (possibly written: ") + possibly + QLatin1Char(')'));
+                                            + QStringLiteral(" (not written: ") + notWritten + QLatin1Char(')'));
         } else {
             QCOMPARE(answers.boxes,
                      QStringList{reason + QStringLiteral(".\n\nConfiguration was restored only in part. Already written: ")
@@ -543,16 +672,122 @@ private slots:
             // The log says what the box says.
             QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored only in part - ") + reason
                                             + QStringLiteral(" (already written: ") + written
-                                            + QStringLiteral("; possibly written: ") + possibly + QLatin1Char(')'));
+                                            + QStringLiteral("; not written: ") + notWritten + QLatin1Char(')'));
         }
         QVERIFY(answers.notices.isEmpty());
-        // What the box says matches the radio: the writes before the stop
-        // went in, the unanswered one as the radio took it, nothing after it.
+        // What the box says matches the radio: the chunks before the stop
+        // went in, the unanswered one not, nothing after it.
+        checkStoppedRestore(rig.banks(), otherEeprom(), patternEeprom(), answers.boxes.first(), logLines().last());
         const int bytesWritten = (sent - 1) * 64;
         QCOMPARE(rig.banks().left(bytesWritten), otherEeprom().left(bytesWritten));
-        QCOMPARE(rig.banks().mid(bytesWritten, 64), (stored ? otherEeprom() : patternEeprom()).mid(bytesWritten, 64));
-        QCOMPARE(rig.banks().mid(bytesWritten + 64), patternEeprom().mid(bytesWritten + 64));
+        QCOMPARE(rig.banks().mid(bytesWritten), patternEeprom().mid(bytesWritten));
         QVERIFY(!ProgressWinClass::openWindow());
+    }
+
+    // Every way of answering and storing writes the test radio knows, over
+    // the pseudo-terminal: the radio ends holding what the owner is told,
+    // chunk by chunk as the box and the log say; a restore is reported done
+    // only when every chunk's read-back showed it, and the power-cycle
+    // notice shows only then. The radio that answers late costs two waits
+    // of about 2 s a chunk: it gets a file of bank 0 alone (four chunks).
+    void everyRadioBehaviour_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("bank0Alone");
+        for (const WriteBehaviours::Row &row : WriteBehaviours::rows())
+            QTest::newRow(row.name) << int(row.behaviour) << (row.behaviour == WriteBehaviours::Behaviour::LateLost);
+    }
+    void everyRadioBehaviour()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, bank0Alone);
+        const auto b = WriteBehaviours::Behaviour(behaviour);
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        const QList<QByteArray> lines = fileLines(otherEeprom());
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")),
+                          fileWithCrc(bank0Alone ? lines.mid(0, 6 + 8) : lines)));
+        // What the radio is to hold in the end.
+        QByteArray file = otherEeprom();
+        if (bank0Alone)
+            file.replace(256, 768, patternEeprom().mid(256));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+        WriteBehaviours::apply(rig.link.radio, b);
+
+        const bool restored = SaveRestoreZP4Config::Restore();
+
+        QCOMPARE(restored, WriteBehaviours::canStore(b));
+        if (restored) {
+            QCOMPARE(rig.banks(), file);
+            QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join(QLatin1Char('/'))));
+            QCOMPARE(answers.notices, QStringList{kPowerCycle});
+            QCOMPARE(logLines().last(), QStringLiteral("Configuration was restored"));
+        } else {
+            QVERIFY(answers.notices.isEmpty());
+            QCOMPARE(answers.boxes.size(), 1);
+            checkStoppedRestore(rig.banks(), file, patternEeprom(), answers.boxes.first(), logLines().last());
+        }
+        QCOMPARE(rig.bank(4), QByteArray(256, char(0xFF))); // nothing outside banks 0 to 3
+        QVERIFY(!ProgressWinClass::openWindow());
+    }
+
+    // The radio as seen: it answers ";" alone, late, and is silent after
+    // two writes (to everything, or to writes alone). Seen 2.1 s late
+    // against a wait of about 2 s; here 3 s, so that each answer lands past
+    // its own write's wait, in the next one's, also when a busy machine
+    // stretches the wait. The late ";" of the second write reaches the wait
+    // of the next; the box still does not claim bank 0 written further than
+    // the radio holds.
+    void lateThenSilent_data()
+    {
+        QTest::addColumn<bool>("readsAnswered");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("silent to all") << false
+                                       << QStringLiteral("ZP4 did not answer the read-back of EEPROM address 000.000.\n\n"
+                                                         "Configuration was not restored.\n"
+                                                         "Not known whether written: bank 0 from 000.000 to 000.063.\n\n"
+                                                         "Switch the ZP4 off and back on, then run the restore again.");
+        QTest::newRow("silent to writes") << true
+                                          << QStringLiteral("ZP4 did not answer the write to EEPROM address 000.064.\n\n"
+                                                            "Configuration was restored only in part. Already written: "
+                                                            "bank 0 up to address 000.063.\n"
+                                                            "Not written: bank 0 from 000.064 to 000.127.\n\n"
+                                                            "Switch the ZP4 off and back on, then run the restore again.");
+    }
+    void lateThenSilent()
+    {
+        QFETCH(bool, readsAnswered);
+        QFETCH(QString, box);
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        FakeRadio *radio = &rig.link.radio;
+        auto writes = std::make_shared<std::atomic<int>>(0);
+        radio->setDelayFor("EW", 3000);
+        radio->setCommandHook([radio, writes, readsAnswered](const QByteArray &command) -> std::optional<QByteArray> {
+            const bool write = command.startsWith("EW");
+            if (*writes >= 2 && (write || !readsAnswered))
+                return QByteArray(); // silent
+            if (!write)
+                return std::nullopt;
+            ++*writes;
+            radio->answer(command);
+            return QByteArray(";");
+        });
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(otherEeprom()))));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+
+        QVERIFY(!SaveRestoreZP4Config::Restore());
+
+        QCOMPARE(answers.boxes, QStringList{box});
+        QVERIFY(answers.notices.isEmpty());
+        checkStoppedRestore(rig.banks(), otherEeprom(), patternEeprom(), box, logLines().last());
+        // Bank 0 holds the file's bytes up to 000.063 and no further.
+        QCOMPARE(rig.banks().left(64), otherEeprom().left(64));
+        QCOMPARE(rig.banks().mid(64), patternEeprom().mid(64));
     }
 };
 

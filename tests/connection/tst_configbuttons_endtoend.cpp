@@ -278,28 +278,38 @@ private slots:
         } else {
             QCOMPARE(answers.dialogs, QStringList{QStringLiteral("Select ZP4Config file|%1|%2")
                                                       .arg(folder, SaveRestoreZP4Config::AllConfigFilesFilter())});
+            // Each 64-byte write followed by its read-back.
             for (const QByteArray &command : commands)
-                QVERIFY2(command.startsWith("EW") && command.size() == 139, command.constData());
+                QVERIFY2((command.startsWith("EW") && command.size() == 139)
+                             || (command.startsWith("ER") && command.size() == 11),
+                         command.constData());
             QCOMPARE(commands.first().left(8), QByteArray("EW000040"));
+            QCOMPARE(commands.at(1), QByteArray("ER000040C0;"));
             if (failing) {
-                // Five writes answered, then the sixth tried three times.
-                QCOMPARE(commands.size(), 5 + 3);
-                QCOMPARE(commands.count(commands.last()), 3);
-                QVERIFY(commands.last().startsWith("EW0140"));
+                // Five writes answered and read back, then the sixth tried
+                // three times and read back once.
+                QCOMPARE(commands.size(), 5 * 2 + 3 + 1);
+                QCOMPARE(commands.count(commands.at(10)), 3);
+                QVERIFY(commands.at(10).startsWith("EW0140"));
+                QCOMPARE(commands.last(), QByteArray("ER0140407F;"));
                 QCOMPARE(answers.boxes, QStringList{QStringLiteral(
                                             "ZP4 did not answer the write to EEPROM address 001.064.\n\n"
                                             "Configuration was restored only in part. Already written: bank 0, "
                                             "bank 1 up to address 001.063.\n"
-                                            "Possibly written: bank 1 from 001.064 to 001.127.\n\n"
+                                            "Not written: bank 1 from 001.064 to 001.127.\n\n"
                                             "Switch the ZP4 off and back on, then run the restore again.")});
                 QVERIFY(answers.notices.isEmpty());
+                // The radio holds what the box says: bank 0 and bank 1 up
+                // to 001.063 written, nothing from 001.064 on.
+                QCOMPARE(bench.banks().left(320), otherEeprom().left(320));
+                QCOMPARE(bench.banks().mid(320), SaveRestoreTest::patternEeprom().mid(320));
                 QCOMPARE(last, QStringLiteral("Configuration was restored only in part - ZP4 did not answer the write to "
                                               "EEPROM address 001.064 (already written: bank 0, bank 1 up to "
-                                              "address 001.063; possibly written: bank 1 from 001.064 to "
+                                              "address 001.063; not written: bank 1 from 001.064 to "
                                               "001.127)"));
             } else {
-                QCOMPARE(commands.size(), 16);
-                QCOMPARE(commands.last().left(8), QByteArray("EW03C040"));
+                QCOMPARE(commands.size(), 2 * 16);
+                QCOMPARE(commands.last(), QByteArray("ER03C040FD;"));
                 QCOMPARE(bench.banks(), otherEeprom());
                 QVERIFY(answers.boxes.isEmpty());
                 QCOMPARE(answers.notices, QStringList{QStringLiteral("**TURN POWER OFF AND BACK ON**")});
@@ -367,7 +377,7 @@ private slots:
         QVERIFY(third.working > 0);
         QCOMPARE(third.closeEnabledWorking, 0);
         QCOMPARE(third.triedOn.data(), progress.data());
-        QCOMPARE(bench.radio.commands().size(), 16);
+        QCOMPARE(bench.radio.commands().size(), 2 * 16); // each write read back
         QCOMPARE(bench.banks(), SaveRestoreTest::patternEeprom());
         QCOMPARE(Desk::logLines(w).last(), QStringLiteral("Configuration was restored"));
         QTRY_VERIFY(progress.isNull());
