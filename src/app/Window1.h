@@ -138,7 +138,7 @@ public:
     // would open a box or dialog that waits for the owner.
     bool BoxRefusedWhileWorkRuns() const;
     // A close or quit asked for while work runs waits for it to end
-    // (Events::closeWaiting() says so meanwhile): the work stops at its next
+    // (Events::stopAsked() says so meanwhile): the work stops at its next
     // safe point what it can stop (a transfer, a read) and opens no notice or
     // question; windows that run radio work of their own hear closeAsked()
     // and stop it as their own close box does.

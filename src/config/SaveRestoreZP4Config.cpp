@@ -174,7 +174,7 @@ bool SaveEEPROMData(QByteArray *eeprom, QString *reason)
         const QByteArray command = FormatERCommand(quint8(read.bank), quint8(read.address), quint8(read.count));
         std::optional<QByteArray> data;
         for (int retries = 0;; ++retries) {
-            if (Events::closeWaiting()) {
+            if (Events::stopAsked()) {
                 *reason = kClosedDuringSaveText;
                 return false;
             }
@@ -230,7 +230,7 @@ bool confirmSerialNumber(const IdentifiedSerial &identified, QString *reason)
         return false;
     }
     for (int read = 0; read < kSerialConfirmReads; ++read) {
-        if (Events::closeWaiting()) {
+        if (Events::stopAsked()) {
             *reason = kClosedDuringSaveText;
             return false;
         }

@@ -290,7 +290,7 @@ void CWMemoryEditClass::StartTimer_Action()
 {
     // A close of the main window waits for the running action: the read
     // does not begin, and the window closes with the main window.
-    if (Events::closeWaiting())
+    if (Events::stopAsked())
         return;
     // The link belongs to one radio action at a time: wait for the running
     // one to end.

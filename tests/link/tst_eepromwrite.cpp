@@ -60,7 +60,12 @@ private slots:
             QVERIFY(outcome.written);
             QVERIFY(outcome.known());
             QCOMPARE(outcome.held.value(0), data);
-            QCOMPARE(answered, 2);
+            // A radio answering later than the wait may leave the last write
+            // unanswered: the read-back still shows it stored.
+            if (Behaviour(behaviour) == Behaviour::LateLost)
+                QVERIFY(answered <= 2);
+            else
+                QCOMPARE(answered, 2);
         } else {
             QCOMPARE(radio, old);
             QVERIFY(!outcome.written);
