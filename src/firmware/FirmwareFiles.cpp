@@ -71,6 +71,16 @@ QString Newest(const QString &prefix, const QString &ending, const QStringList &
     return newest;
 }
 
+// The names of a server listing, without the blanks around them.
+QStringList ListedNames(const QStringList &listing)
+{
+    QStringList names;
+    names.reserve(listing.size());
+    for (const QString &line : listing)
+        names << line.trimmed();
+    return names;
+}
+
 } // namespace
 
 bool QualifiesAsFirmware(const QString &prefix, const QString &name) { return HasEnds(prefix, kHexEnding, name); }
@@ -88,10 +98,7 @@ QString GetNewestRevision(const QString &prefix, const QStringList &names, qsize
 QString NewerOnServer(const QStringList &listing, const QString &prefix, const QString &ending,
                       const QString &folderRevision)
 {
-    QStringList names;
-    names.reserve(listing.size());
-    for (const QString &line : listing)
-        names << line.trimmed();
+    const QStringList names = ListedNames(listing);
     qsizetype index = -1;
     const QString newest = Newest(prefix, ending, names, index, true);
     if (index < 0 || RevisionNumber(newest) <= RevisionNumber(folderRevision))
@@ -102,10 +109,7 @@ QString NewerOnServer(const QStringList &listing, const QString &prefix, const Q
 bool ServerNotesFor(const QStringList &listing, const QString &prefix, const QString &ending,
                     const QString &revision)
 {
-    QStringList names;
-    names.reserve(listing.size());
-    for (const QString &line : listing)
-        names << line.trimmed();
+    const QStringList names = ListedNames(listing);
     if (!names.contains(NotesFileName()))
         return false;
     qsizetype index = -1;
