@@ -179,6 +179,19 @@ void RadioUse::SayCloseWaits()
 
 namespace {
 RadioUse *UseOf(Window1Class *window) { return window ? window->radioUse() : nullptr; }
+
+// Removes the newest entry of list that matches: scopes and holds end in
+// reverse order.
+template <typename Entry, typename Matches>
+void removeNewest(QList<Entry> &list, Matches matches)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (matches(list.at(i))) {
+            list.removeAt(i);
+            return;
+        }
+    }
+}
 } // namespace
 
 RadioActionScope::RadioActionScope(Window1Class *window, RadioAction action, const QObject *owner)
@@ -192,13 +205,8 @@ RadioActionScope::~RadioActionScope()
 {
     if (!m_use)
         return;
-    // The newest action of this owner ends: scopes end in reverse order.
-    for (qsizetype i = m_use->m_actions.size() - 1; i >= 0; --i) {
-        if (m_use->m_actions.at(i).owner == m_owner) {
-            m_use->m_actions.removeAt(i);
-            break;
-        }
-    }
+    // The newest action of this owner ends.
+    removeNewest(m_use->m_actions, [this](const auto &action) { return action.owner == m_owner; });
 }
 
 RadioHold::RadioHold(Window1Class *window, RadioHolder holder, const QObject *holdingWindow)
@@ -212,10 +220,5 @@ RadioHold::~RadioHold()
 {
     if (!m_use)
         return;
-    for (qsizetype i = m_use->m_holds.size() - 1; i >= 0; --i) {
-        if (m_use->m_holds.at(i).window == m_window) {
-            m_use->m_holds.removeAt(i);
-            break;
-        }
-    }
+    removeNewest(m_use->m_holds, [this](const auto &hold) { return hold.window == m_window; });
 }
