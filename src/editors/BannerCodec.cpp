@@ -52,43 +52,57 @@ std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &
     return TextOf(*data);
 }
 
-QList<QByteArray> WriteCommands(const QString &text)
+namespace {
+
+// What storing text as the banner writes, in sending order: each piece an
+// offset from address 240 and its bytes. An empty text: 0xFF at the start.
+// 1 to 15 characters: the terminator 0x00 behind them first, then the
+// characters. Nothing when the text is too long or has a character beyond
+// one byte.
+struct Piece {
+    int offset = 0;
+    QByteArray bytes;
+};
+
+QList<Piece> Pieces(const QString &text)
 {
     const int n = int(text.size());
     if (n > kLength)
         return {};
     if (n == 0)
-        return {SaveRestoreZP4Config::FormatEWCommand(kBank, kAddress, 1, QByteArray(1, char(0xFF)))};
+        return {{0, QByteArray(1, char(0xFF))}};
     QByteArray bytes;
     for (const QChar c : text) {
         if (c.unicode() > 0xFF)
             return {};
         bytes += char(c.unicode());
     }
-    QList<QByteArray> commands;
+    QList<Piece> pieces;
     if (n < kLength)
-        commands << SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(kAddress + n), 1, QByteArray(1, '\0'));
-    commands << SaveRestoreZP4Config::FormatEWCommand(kBank, kAddress, quint8(n), bytes);
+        pieces.append({n, QByteArray(1, '\0')});
+    pieces.append({0, bytes});
+    return pieces;
+}
+
+} // namespace
+
+QList<QByteArray> WriteCommands(const QString &text)
+{
+    QList<QByteArray> commands;
+    for (const Piece &piece : Pieces(text))
+        commands << SaveRestoreZP4Config::FormatEWCommand(kBank, quint8(kAddress + piece.offset),
+                                                          quint8(piece.bytes.size()), piece.bytes);
     return commands;
 }
 
 QByteArray Stored(const QByteArray &held, const QString &text)
 {
-    const int n = int(text.size());
-    if (held.size() != kLength || n > kLength)
+    const QList<Piece> pieces = Pieces(text);
+    if (held.size() != kLength || pieces.isEmpty())
         return {};
     QByteArray bytes = held;
-    if (n == 0) {
-        bytes[0] = char(0xFF);
-        return bytes;
-    }
-    for (int k = 0; k < n; ++k) {
-        if (text.at(k).unicode() > 0xFF)
-            return {};
-        bytes[k] = char(text.at(k).unicode());
-    }
-    if (n < kLength)
-        bytes[n] = '\0';
+    for (const Piece &piece : pieces)
+        bytes.replace(piece.offset, piece.bytes.size(), piece.bytes);
     return bytes;
 }
 
