@@ -349,8 +349,7 @@ void CWMemoryEditClass::readMemories()
             std::optional<QByteArray> data;
             for (int attempt = 1; attempt <= 11 && !data; ++attempt) {
                 const QByteArray reply = SaveRestoreZP4Config::SendCommandGetResponse(command);
-                data = SaveRestoreZP4Config::ERReplyData(CWMemoryPlan::kBank, quint8(CWMemoryPlan::kMemoryBytes * i),
-                                                         CWMemoryPlan::kMemoryBytes, command, reply);
+                data = CWMemoryPlan::ReplyData(i, command, reply);
                 if (!data && m_fErrorStop) {
                     SetUIWaitCues(true);
                     return;
@@ -378,7 +377,6 @@ void CWMemoryEditClass::StoreRead(int memory, const CWMemoryPlan::MemoryBytes &b
 void CWMemoryEditClass::KeepHeld(int memory, const QByteArray &data)
 {
     m_held[size_t(memory)] = data;
-    m_bytes[size_t(memory)] = CWMemoryPlan::FromData(data);
     m_unknown[size_t(memory)] = false;
 }
 
@@ -407,7 +405,12 @@ QString CWMemoryEditClass::GetMemory(int memory) const
 {
     if (memory < 0 || memory >= CWMemoryPlan::kMemories)
         return {};
-    return CWMemoryPlan::MemoryText(m_bytes[size_t(memory)]);
+    return CWMemoryPlan::MemoryText(MemoryBytes(memory));
+}
+
+CWMemoryPlan::MemoryBytes CWMemoryEditClass::MemoryBytes(int memory) const
+{
+    return CWMemoryPlan::FromData(m_held.at(size_t(memory)));
 }
 
 void CWMemoryEditClass::ReportUnread()
@@ -582,7 +585,10 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
         current[size_t(i)] = CWmemfield[size_t(i)]->text();
-    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(m_bytes, current, m_memoryRead, m_unknown);
+    std::array<CWMemoryPlan::MemoryBytes, CWMemoryPlan::kMemories> held;
+    for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
+        held[size_t(i)] = MemoryBytes(i);
+    const CWMemoryPlan::WritePlan plan = CWMemoryPlan::PlanWrites(held, current, m_memoryRead, m_unknown);
     if (plan.tooLong >= 0) {
         Modal::messageBox(this, kTitle,
                           QStringLiteral("CW memories cannot exceed 40\ncharacters.  Please correct and try again."));

@@ -128,8 +128,8 @@ public:
     // Whether a read or a save is running right now.
     bool TransferRunning() const { return m_transferRunning; }
     // The bytes the radio holds in memory i, in text order, as read when the
-    // window opened and read back by the saves since.
-    const CWMemoryPlan::MemoryBytes &MemoryBytes(int memory) const { return m_bytes.at(size_t(memory)); }
+    // window opened and read back by the saves since (all zeros: not read).
+    CWMemoryPlan::MemoryBytes MemoryBytes(int memory) const;
     // What was read of memory i, the 40 bytes of its addresses in address
     // order: its bytes, its text in its field and its field opened for
     // editing.
@@ -171,9 +171,10 @@ private:
     // What memory i holds as read (data: its 40 bytes in address order).
     void KeepHeld(int memory, const QByteArray &data);
 
-    std::array<CWMemoryPlan::MemoryBytes, 6> m_bytes{};
-    // The 40 bytes of each memory's addresses as last read, in address
-    // order, also those behind its end (a save's read-back compares them).
+    // The window's one record of what the radio holds: the 40 bytes of each
+    // memory's addresses as last read, in address order, also those behind
+    // its end (a save's read-back compares them); empty: not read. The
+    // memory's bytes and text derive from it.
     std::array<QByteArray, 6> m_held{};
     // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
     // to the closing "xqh;": no other radio action meanwhile.

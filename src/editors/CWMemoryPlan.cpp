@@ -10,12 +10,16 @@ QByteArray ReadCommand(int memory)
     return SaveRestoreZP4Config::FormatERCommand(kBank, quint8(kMemoryBytes * memory), kMemoryBytes);
 }
 
-bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes)
+std::optional<QByteArray> ReplyData(int memory, const QByteArray &command, const QByteArray &reply)
 {
     if (memory < 0 || memory >= kMemories)
-        return false;
-    const std::optional<QByteArray> data =
-        SaveRestoreZP4Config::ERReplyData(kBank, quint8(kMemoryBytes * memory), kMemoryBytes, command, reply);
+        return std::nullopt;
+    return SaveRestoreZP4Config::ERReplyData(kBank, quint8(kMemoryBytes * memory), kMemoryBytes, command, reply);
+}
+
+bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes)
+{
+    const std::optional<QByteArray> data = ReplyData(memory, command, reply);
     if (!data)
         return false;
     *bytes = FromData(*data);
@@ -172,14 +176,6 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
             plan.writes.append({i, Address(i, n), Morse::kTerminator, true});
     }
     return plan;
-}
-
-void Record(MemoryBytes &bytes, const ByteWrite &write, bool answered)
-{
-    const int k = Address(write.memory, 0) - write.address;
-    if (k < 0 || k >= kMemoryBytes)
-        return;
-    bytes[size_t(k)] = answered ? write.value : 0;
 }
 
 } // namespace CWMemoryPlan

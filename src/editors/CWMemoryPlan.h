@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace CWMemoryPlan {
 
@@ -31,6 +32,9 @@ constexpr int Address(int memory, int k) { return kMemoryBytes * memory + kMemor
 
 // "ER" + bank 3 + address 40 i + count 40 + checksum + ";".
 QByteArray ReadCommand(int memory);
+// The 40 bytes of memory's addresses, in address order, in the reply to
+// ReadCommand(memory); nothing when the reply does not check out.
+std::optional<QByteArray> ReplyData(int memory, const QByteArray &command, const QByteArray &reply);
 // Decodes the reply to ReadCommand(memory) into *bytes; false (and *bytes
 // untouched) when the reply does not check out.
 bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes);
@@ -101,9 +105,5 @@ struct WritePlan {
 WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const Texts &currents,
                      const Flags &read, const Flags &unknown = {});
 
-// What the radio holds in memory write.memory after the write: its byte at
-// its place when the radio answered, and a byte no longer known (0, never
-// the terminator) when it did not.
-void Record(MemoryBytes &bytes, const ByteWrite &write, bool answered);
 
 } // namespace CWMemoryPlan

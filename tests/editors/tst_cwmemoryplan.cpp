@@ -10,6 +10,17 @@ using namespace CWMemoryPlan;
 
 namespace {
 
+// What the radio holds in memory write.memory after the write: its byte at
+// its place when the radio answered, and a byte no longer known (0, never
+// the terminator) when it did not.
+void Record(CWMemoryPlan::MemoryBytes &bytes, const CWMemoryPlan::ByteWrite &write, bool answered)
+{
+    const int k = CWMemoryPlan::Address(write.memory, 0) - write.address;
+    if (k < 0 || k >= CWMemoryPlan::kMemoryBytes)
+        return;
+    bytes[size_t(k)] = answered ? write.value : 0;
+}
+
 // A reply to the read of memory i whose bytes, in text order, are textBytes
 // (the rest erased).
 QByteArray replyFor(int memory, const QByteArray &textBytes)
