@@ -160,9 +160,7 @@ private slots:
             // runs to its end and then tells the owner to power-cycle the
             // radio.
             const QString file = QDir(configFolder.path()).filePath(QStringLiteral("other.ZP4Config"));
-            QByteArray eeprom = SaveRestoreTest::patternEeprom();
-            for (char &c : eeprom)
-                c = char(~uchar(c));
+            const QByteArray eeprom = SaveRestoreTest::otherEeprom();
             QVERIFY(SaveRestoreTest::writeFile(file, SaveRestoreTest::fileWithCrc(SaveRestoreTest::fileLines(eeprom))));
             answers.open = file;
             QString noticeAtPowerCycle = QStringLiteral("<none>");

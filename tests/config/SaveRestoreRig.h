@@ -36,6 +36,16 @@ inline QByteArray patternEeprom()
     return bytes;
 }
 
+// Contents different from the radio's pattern in every byte, so every
+// write of a restore shows.
+inline QByteArray otherEeprom()
+{
+    QByteArray bytes = patternEeprom();
+    for (char &c : bytes)
+        c = char(~uchar(c));
+    return bytes;
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

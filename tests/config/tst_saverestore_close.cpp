@@ -123,9 +123,7 @@ private slots:
     {
         Rig rig{LinkFixture::Tcp};
         QVERIFY(rig.ok);
-        QByteArray file = patternEeprom();
-        for (char &c : file)
-            c = char(~uchar(c));
+        const QByteArray file = otherEeprom();
         QVERIFY(writeFile(pathOf(QStringLiteral("other.ZP4Config")), fileWithCrc(fileLines(file))));
         Answers answers;
         answers.open = pathOf(QStringLiteral("other.ZP4Config"));
@@ -168,9 +166,7 @@ private slots:
     {
         Rig rig{LinkFixture::Pty};
         QVERIFY(rig.ok);
-        QByteArray file = patternEeprom();
-        for (char &c : file)
-            c = char(~uchar(c));
+        const QByteArray file = otherEeprom();
         QVERIFY(writeFile(pathOf(QStringLiteral("other.ZP4Config")), fileWithCrc(fileLines(file))));
         // The write to 001.064 is neither stored nor answered.
         rig.link.radio.setCommandHook([](const QByteArray &command) -> std::optional<QByteArray> {

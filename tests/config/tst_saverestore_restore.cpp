@@ -20,15 +20,6 @@ using namespace SaveRestoreTest;
 
 namespace {
 
-// Contents different from the radio's pattern, so every write shows.
-QByteArray otherEeprom()
-{
-    QByteArray bytes = patternEeprom();
-    for (char &c : bytes)
-        c = char(~uchar(c));
-    return bytes;
-}
-
 const QString kIncompleteCrcLine = QStringLiteral(
     "The configuration file is incomplete.\nCannot restore ZP4 from an incomplete \nconfiguration file.");
 const QString kModifiedCrcLine = QStringLiteral(

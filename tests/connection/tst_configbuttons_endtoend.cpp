@@ -178,15 +178,6 @@ struct Bench {
 // The file a save makes of the radio's pattern.
 QByteArray savedPattern() { return SaveRestoreTest::fileWithCrc(SaveRestoreTest::fileLines(SaveRestoreTest::patternEeprom())); }
 
-// Contents different from the pattern, so every write shows.
-QByteArray otherEeprom()
-{
-    QByteArray bytes = SaveRestoreTest::patternEeprom();
-    for (char &c : bytes)
-        c = char(~uchar(c));
-    return bytes;
-}
-
 } // namespace
 
 class TestConfigButtonsEndToEnd : public QObject {
@@ -221,7 +212,8 @@ private slots:
         answers.install();
         answers.saveAs = bench.pathOf(kName);
         const QString restorePath = bench.pathOf(QStringLiteral("backup.ZP4Config"));
-        const QByteArray restoreFile = SaveRestoreTest::fileWithCrc(SaveRestoreTest::fileLines(otherEeprom()));
+        const QByteArray restoreFile =
+            SaveRestoreTest::fileWithCrc(SaveRestoreTest::fileLines(SaveRestoreTest::otherEeprom()));
         answers.open = restorePath;
         if (!save)
             QVERIFY(SaveRestoreTest::writeFile(restorePath, restoreFile));
@@ -301,7 +293,7 @@ private slots:
                 QVERIFY(answers.notices.isEmpty());
                 // The radio holds what the box says: bank 0 and bank 1 up
                 // to 001.063 written, nothing from 001.064 on.
-                QCOMPARE(bench.banks().left(320), otherEeprom().left(320));
+                QCOMPARE(bench.banks().left(320), SaveRestoreTest::otherEeprom().left(320));
                 QCOMPARE(bench.banks().mid(320), SaveRestoreTest::patternEeprom().mid(320));
                 QCOMPARE(last, QStringLiteral("Configuration was restored only in part - ZP4 did not answer the write to "
                                               "EEPROM address 001.064 (already written: bank 0, bank 1 up to "
@@ -310,7 +302,7 @@ private slots:
             } else {
                 QCOMPARE(commands.size(), 2 * 16);
                 QCOMPARE(commands.last(), QByteArray("ER03C040FD;"));
-                QCOMPARE(bench.banks(), otherEeprom());
+                QCOMPARE(bench.banks(), SaveRestoreTest::otherEeprom());
                 QVERIFY(answers.boxes.isEmpty());
                 QCOMPARE(answers.notices, QStringList{QStringLiteral("**TURN POWER OFF AND BACK ON**")});
                 QCOMPARE(last, QStringLiteral("Configuration was restored"));
