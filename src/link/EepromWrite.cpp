@@ -81,8 +81,10 @@ Outcome WriteBlock(const QList<QByteArray> &writes, const QList<Span> &spans, co
     QList<QByteArray> pending = writes;
     for (int round = 1; round <= kTries; ++round) {
         for (const QByteArray &command : std::as_const(pending)) {
-            if (!Send(command, nullptr, {}, options.exchange)) {
+            QByteArray reply;
+            if (!Send(command, &reply, {}, options.exchange)) {
                 outcome.answered = false;
+                outcome.refused = reply.endsWith("?;");
                 break;
             }
             if (round == 1 && options.written)

@@ -58,6 +58,9 @@ struct Outcome {
     // Every write went out and was answered; false when a write got no
     // answer with all its tries (the radio stopped answering).
     bool answered = true;
+    // A write was refused: the radio answered it "?;" (then answered is
+    // false too).
+    bool refused = false;
     // Every span was read back (what the radio holds is known).
     bool known() const;
 };
