@@ -135,9 +135,15 @@ std::optional<QByteArray> ERReplyData(quint8 bank, quint8 address, quint8 count,
 
 bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply)
 {
-    // The pieces that can be a write's reply are its answers.
+    // The pieces that can be a write's reply are its answers, but for a
+    // refusal.
     QByteArray pieces = reply.toByteArray();
-    return isWrite(cmd) && !TakeReplies(cmd.toByteArray(), pieces).isEmpty();
+    if (!isWrite(cmd))
+        return false;
+    for (const QByteArray &piece : TakeReplies(cmd.toByteArray(), pieces))
+        if (piece != "?;")
+            return true;
+    return false;
 }
 
 qint64 ParseSerialNumberReply(const QByteArray &reply)
@@ -159,7 +165,7 @@ bool CanBeReply(QByteArrayView cmd, QByteArrayView piece)
     if (piece.isEmpty() || piece.back() != ';')
         return false;
     if (isWrite(cmd))
-        return answersWrite(cmd, piece);
+        return piece == QByteArrayView("?;") || answersWrite(cmd, piece);
     if (isRead(cmd))
         return answersRead(cmd, piece);
     return piece.size() > 1;

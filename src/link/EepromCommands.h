@@ -64,7 +64,8 @@ bool EWReplyAnswered(QByteArrayView cmd, QByteArrayView reply);
 qint64 ParseSerialNumberReply(const QByteArray &reply);
 
 // Whether piece (text up to and including a ";") can be the reply to cmd:
-// to "EW" only its answer (see EWReplyAnswered), to "ER" only a piece that
+// to "EW" only its answer (see EWReplyAnswered) or "?;" (refused: it ends the
+// wait, but answers nothing), to "ER" only a piece that
 // begins with its own echo (letter case ignored) or "?;", to any other
 // command anything but a lone ";".
 bool CanBeReply(QByteArrayView cmd, QByteArrayView piece);

@@ -15,10 +15,12 @@ QList<Row> rows()
         {"; alone and late, a write lost", Behaviour::LateLost},
         {"answered, not stored", Behaviour::NotStored},
         {"silent", Behaviour::Silent},
+        {"refused", Behaviour::Refused},
+        {"refused, stored all the same", Behaviour::RefusedStored},
     };
 }
 
-bool canStore(Behaviour behaviour) { return behaviour != Behaviour::Silent; }
+bool canStore(Behaviour behaviour) { return behaviour != Behaviour::Silent && behaviour != Behaviour::Refused; }
 
 void apply(FakeRadio &radio, Behaviour behaviour)
 {
@@ -70,6 +72,18 @@ void apply(FakeRadio &radio, Behaviour behaviour)
             return echo;
         });
         break;
+    case Behaviour::Refused:
+    case Behaviour::RefusedStored: {
+        const bool stores = behaviour == Behaviour::RefusedStored;
+        radio.setCommandHook([r, isWrite, stores](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!isWrite(command))
+                return std::nullopt;
+            if (stores)
+                r->answer(command);
+            return QByteArray("?;");
+        });
+        break;
+    }
     case Behaviour::Silent:
         radio.setCommandHook([](const QByteArray &) -> std::optional<QByteArray> { return QByteArray(); });
         break;

@@ -14,6 +14,8 @@
 //   NotStored       answers every write with its echo but stores only two in
 //                   three (the third, sixth, ... is not stored): a worn cell
 //   Silent          answers nothing more, neither writes nor reads
+//   Refused         answers every write "?;" and stores nothing
+//   RefusedStored   answers every write "?;" but stores it all the same
 //
 // Reads are answered as usual (but under Silent). Apply a behaviour once the
 // path has read what it needs from the radio.
@@ -24,7 +26,7 @@
 
 namespace WriteBehaviours {
 
-enum class Behaviour { ShortEcho, WholeEcho, SemicolonAlone, NeverSeen, LateLost, NotStored, Silent };
+enum class Behaviour { ShortEcho, WholeEcho, SemicolonAlone, NeverSeen, LateLost, NotStored, Silent, Refused, RefusedStored };
 
 // How late the LateLost radio answers, in milliseconds.
 constexpr int kLateMs = 2100;
