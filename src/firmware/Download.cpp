@@ -74,6 +74,15 @@ QString CurlReason(const QString &output)
     return QString();
 }
 
+QString NoServerNotes(const QString &revision, const QString &folder)
+{
+    QString line = QStringLiteral("The Halvex server has no release notes for firmware revision ")
+                   + FirmwareFiles::RevisionDisplay(FirmwareFiles::RevisionNumber(revision)) + QLatin1Char('.');
+    if (QFileInfo(FirmwareFiles::FileInFolder(folder, FirmwareFiles::NotesFileName())).isFile())
+        line += QStringLiteral(" The release notes in the folder are those of an older revision.");
+    return line;
+}
+
 } // namespace Download
 
 // ---- the download ----
@@ -341,12 +350,17 @@ void Window1Class::DoDownload()
     if (cURLGetNewRevision(listing, FirmwareFiles::Prefix(), QStringLiteral(".hex"))) {
         // The firmware file, then its release notes; each reported as it
         // really arrived. The notes belong to that firmware: the folder's
-        // own stay unless the firmware was accepted.
+        // own stay unless the firmware was accepted. A server that lists no
+        // notes has none for it, and the log says so.
         int copied = 0;
         if (FetchOne(this, folder, strFileName, true)) {
             ++copied;
             if (FetchOne(this, folder, FirmwareFiles::NotesFileName(), false))
                 ++copied;
+            else if (!Events::stopAsked() && !FirmwareFiles::ServerListsNotes(listing))
+                Globals::SetStatusText(
+                    Download::NoServerNotes(FirmwareFiles::RevisionTextOf(FirmwareFiles::Prefix(), strFileName), folder),
+                    false);
         }
         if (Events::stopAsked())
             return;
@@ -364,6 +378,10 @@ void Window1Class::DoDownload()
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(copied) + QStringLiteral(" files from Halvex."),
                                false);
     } else {
+        // Still without notes of its own because the server has none.
+        if (!bare.isEmpty() && !FirmwareFiles::ServerListsNotes(listing)
+            && FirmwareFiles::ServerNewestIs(listing, FirmwareFiles::Prefix(), QStringLiteral(".hex"), bare))
+            Globals::SetStatusText(Download::NoServerNotes(bare, folder), false);
         Globals::SetStatusText(QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex."), false);
     }
 

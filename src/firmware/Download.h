@@ -11,8 +11,11 @@
 // release notes are fetched only after their firmware was accepted. When
 // the folder's newest firmware came without its notes (their transfer
 // failed or was stopped) and the server's newest firmware is that revision,
-// a download that finds nothing newer fetches the notes alone. The names of
-// the listing come from curl's standard output alone.
+// a download that finds nothing newer fetches the notes alone. When the
+// server has no release notes at all, the new firmware is kept beside the
+// folder's older notes and the log says that the server has none for it, as
+// does every later download while that holds. The names of the listing come
+// from curl's standard output alone.
 //
 // A download is a radio action from its first curl to the end of its radio
 // check: the controls that touch the link or the firmware folder refuse
@@ -55,5 +58,11 @@ inline constexpr const char *kServerDirectory = "/ZP4/firmware/";
 QString MaskPassword(const QString &line);
 // The reason curl gave for a failure ("curl: (7) ..."), or "".
 QString CurlReason(const QString &output);
+
+// The line either download logs, whether or not verbose logging is on, when
+// the server has no release notes for a firmware revision (its text as in
+// the file name, "0109"): the firmware then stands beside the notes the
+// folder had, which are older, or none, as the line says.
+QString NoServerNotes(const QString &revision, const QString &folder);
 
 } // namespace Download

@@ -339,18 +339,29 @@ void Window1Class::DoMacDownload()
     // The release notes belong to the firmware: the folder's own stay
     // unless the firmware was accepted. With nothing newer on the server,
     // a newest firmware that came without its notes (their transfer failed
-    // or was stopped) gets the server's, when they are its own.
+    // or was stopped) gets the server's, when they are its own. A server
+    // that lists no notes has none for that firmware, and the log says so.
     const QString notes = FirmwareFiles::NotesFileName();
+    const bool accepted = FTP::m_Chosen && count > 0;
     const QString bare = FTP::m_Chosen ? QString() : FirmwareFiles::RevisionWithoutNotes(folder);
-    const bool notesAlone = !bare.isEmpty()
-                            && FirmwareFiles::ServerNotesFor(lines, FirmwareFiles::Prefix(), QStringLiteral(".hex"), bare);
-    if (((FTP::m_Chosen && count > 0) || notesAlone) && !Events::stopAsked() && FTP::FTPGetFile(notes)
-        && MoveIntoFolder(notes))
+    const bool newestOnServer
+        = !bare.isEmpty() && FirmwareFiles::ServerNewestIs(lines, FirmwareFiles::Prefix(), QStringLiteral(".hex"), bare);
+    const bool notesAlone = newestOnServer && FirmwareFiles::ServerListsNotes(lines);
+    bool notesCopied = false;
+    if ((accepted || notesAlone) && !Events::stopAsked() && FTP::FTPGetFile(notes) && MoveIntoFolder(notes)) {
         ++count;
+        notesCopied = true;
+    }
     if (Events::stopAsked()) {
         finish();
         return;
     }
+    if (!FirmwareFiles::ServerListsNotes(lines) && ((accepted && !notesCopied) || newestOnServer))
+        Globals::SetStatusText(
+            Download::NoServerNotes(accepted ? FirmwareFiles::RevisionTextOf(FirmwareFiles::Prefix(), FTP::strFileName)
+                                             : bare,
+                                    folder),
+            false);
     if (FTP::m_Chosen || notesAlone) {
         Globals::SetStatusText(QStringLiteral("Copied ") + QString::number(count) + QStringLiteral(" files from Halvex to ")
                                    + Quoted(folder),

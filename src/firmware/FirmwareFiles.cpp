@@ -109,11 +109,16 @@ QString NewerOnServer(const QStringList &listing, const QString &prefix, const Q
 bool ServerNotesFor(const QStringList &listing, const QString &prefix, const QString &ending,
                     const QString &revision)
 {
-    const QStringList names = ListedNames(listing);
-    if (!names.contains(NotesFileName()))
-        return false;
+    return ServerListsNotes(listing) && ServerNewestIs(listing, prefix, ending, revision);
+}
+
+bool ServerListsNotes(const QStringList &listing) { return ListedNames(listing).contains(NotesFileName()); }
+
+bool ServerNewestIs(const QStringList &listing, const QString &prefix, const QString &ending,
+                    const QString &revision)
+{
     qsizetype index = -1;
-    const QString newest = Newest(prefix, ending, names, index, true);
+    const QString newest = Newest(prefix, ending, ListedNames(listing), index, true);
     return index >= 0 && RevisionNumber(newest) == RevisionNumber(revision);
 }
 

@@ -56,6 +56,11 @@ QString NewerOnServer(const QStringList &listing, const QString &prefix, const Q
 // by the pick of NewerOnServer, has that revision's number.
 bool ServerNotesFor(const QStringList &listing, const QString &prefix, const QString &ending,
                     const QString &revision);
+// The two halves of that: whether the listing names the release notes, and
+// whether its newest firmware file has that revision's number.
+bool ServerListsNotes(const QStringList &listing);
+bool ServerNewestIs(const QStringList &listing, const QString &prefix, const QString &ending,
+                    const QString &revision);
 
 // The revision text of the folder's newest firmware file when that file came
 // without its release notes: there are no notes beside it, or only notes

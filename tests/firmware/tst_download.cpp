@@ -586,6 +586,70 @@ private slots:
         QCOMPARE(next.local(QStringLiteral("zp4fwnotes.rtf")), newNotes);
     }
 
+    // A server with no release notes at all: the new firmware is kept beside
+    // the notes the folder had (older ones, or none), and the log says, also
+    // without verbose logging, that the server has none for it; each later
+    // copy finds the folder current and says so again, until the server
+    // has notes: the next copy then brings them. Either download.
+    void serverWithoutReleaseNotes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("folderNotes");   // the folder had release notes before
+        for (const char *path : {"curl", "kit"}) {
+            QTest::addRow("%s, older notes in the folder", path) << QString::fromLatin1(path) << true;
+            QTest::addRow("%s, no notes in the folder", path) << QString::fromLatin1(path) << false;
+        }
+    }
+    void serverWithoutReleaseNotes()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, folderNotes);
+        const QByteArray oldNotes = "{\\rtf1 notes 01.08}";
+        const QString noNotes = folderNotes ? QStringLiteral("The Halvex server has no release notes for firmware "
+                                                             "revision 01.09. The release notes in the folder are "
+                                                             "those of an older revision.")
+                                            : QStringLiteral("The Halvex server has no release notes for firmware "
+                                                             "revision 01.09.");
+        const QString current = QStringLiteral("Your folder has the most recent ZP4 firmware files from Halvex.");
+        Bench bench;
+        Globals::m_Verbose = false;
+        bench.putLocal(QStringLiteral("zp4fw0108.hex"), ValidHex());
+        if (folderNotes)
+            bench.putLocal(QStringLiteral("zp4fwnotes.rtf"), oldNotes);
+        bench.w->Checklocalfiles();
+        bench.server.put(QStringLiteral("zp4fw0109.hex"), ValidHex());
+        QVERIFY(bench.startServer());
+
+        RunDownload(bench, path);
+
+        const QStringList withNotes{"zp4fw0108.hex", "zp4fw0109.hex", "zp4fwnotes.rtf"};
+        const QStringList withoutNotes{"zp4fw0108.hex", "zp4fw0109.hex"};
+        QCOMPARE(bench.entries(), folderNotes ? withNotes : withoutNotes);
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), folderNotes ? oldNotes : QByteArray("<absent>"));
+        QCOMPARE(bench.w->MCUavailableText->text(), QStringLiteral("01.09"));
+        QStringList log = bench.log();
+        QVERIFY2(Count(log, noNotes) == 1, qPrintable(log.join('\n')));
+        QVERIFY(log.indexOf(noNotes) < log.indexOf(CountLine(path, 1)));
+
+        // Nothing newer on the server: the folder is current, and its newest
+        // firmware still has no notes of its own.
+        RunDownload(bench, path);
+
+        log = bench.log();
+        QVERIFY2(Count(log, current) == 1, qPrintable(log.join('\n')));
+        QCOMPARE(Count(log, noNotes), 2);
+        QCOMPARE(bench.entries(), folderNotes ? withNotes : withoutNotes);
+
+        // The server has the notes now: the next copy brings them.
+        bench.server.put(QStringLiteral("zp4fwnotes.rtf"), "{\\rtf1 notes 01.09}");
+        RunDownload(bench, path);
+
+        log = bench.log();
+        QVERIFY2(Count(log, QStringLiteral("Copied \"zp4fwnotes.rtf\" from Halvex")) == 1, qPrintable(log.join('\n')));
+        QCOMPARE(Count(log, noNotes), 2);
+        QCOMPARE(bench.local(QStringLiteral("zp4fwnotes.rtf")), QByteArray("{\\rtf1 notes 01.09}"));
+    }
+
     // "View Release Notes" on the new-firmware notice at the end of a
     // download: the download waits on the notice, so the notes open, or the
     // box says they are missing (the server had none); no beep refuses it.
