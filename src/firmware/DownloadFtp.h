@@ -21,7 +21,8 @@
 // firmware rule, the release notes once they have arrived whole, and only
 // when their firmware was accepted, or, with nothing newer on the server,
 // when the folder's newest firmware came without its notes and is the
-// server's newest.
+// server's newest. A server that lists no release notes has none for that
+// firmware: the log says so, as the curl download does.
 #include "platform/FtpSession.h"
 
 #include <QString>

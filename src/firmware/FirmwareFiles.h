@@ -5,7 +5,8 @@
 //
 // A firmware file is "zp4fw" + revision digits + ".hex" (prefix and ending in
 // any letter case); the release notes beside them are "zp4fwnotes.rtf",
-// those of the newest firmware file.
+// those of the newest firmware file, or an older one's when the newest came
+// without notes (their transfer failed, or the server had none).
 #include <QString>
 #include <QStringList>
 
