@@ -44,14 +44,6 @@ QString TextOf(const QByteArray &bytes)
     return text;
 }
 
-std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &reply)
-{
-    const std::optional<QByteArray> data = ReplyBytes(command, reply);
-    if (!data)
-        return std::nullopt;
-    return TextOf(*data);
-}
-
 namespace {
 
 // What storing text as the banner writes, in sending order: each piece an

@@ -33,9 +33,6 @@ std::optional<QByteArray> ReplyBytes(const QByteArray &command, const QByteArray
 // The banner the bytes from address 240 on hold: up to the first 0x00 or
 // 0xFF, at most 16, one character per byte.
 QString TextOf(const QByteArray &bytes);
-// The banner in a reply to ReadCommand() (TextOf its bytes); nothing when
-// the reply does not check out.
-std::optional<QString> DecodeReply(const QByteArray &command, const QByteArray &reply);
 
 // The "EW" commands that store text as the banner, in sending order: the
 // terminator first (1 to 15 characters), then the characters; for the empty

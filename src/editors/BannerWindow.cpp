@@ -222,17 +222,23 @@ bool BannerWindowClass::WritePowerOnBanner(const QString &text, EepromWrite::Out
 
 QString BannerWindowClass::UnsavedText(const EepromWrite::Outcome &outcome) const
 {
+    // Why the save stopped, as far as the replies tell it: a write refused
+    // ("?;"), one never answered, or none (every write answered, though an
+    // answer says nothing of what was stored).
+    const QString stopped = outcome.refused ? QStringLiteral("The ZP4 refused the banner write")
+        : outcome.answered                  ? QString()
+                                            : QStringLiteral("The ZP4 stopped answering the banner write");
     QString text;
     if (!outcome.known()) {
-        text = outcome.answered
-            ? QStringLiteral("The banner could not be read back from the ZP4 after it was written, so what the "
-                             "radio holds now is not known.")
-            : QStringLiteral("The ZP4 stopped answering the banner write, and the banner could not be read back, "
-                             "so what the radio holds now is not known.");
+        text = stopped.isEmpty()
+            ? QStringLiteral("The banner could not be read back from the ZP4, so what the radio holds now is not "
+                             "known.")
+            : stopped + QStringLiteral(", and the banner could not be read back, so what the radio holds now is not "
+                                       "known.");
     } else {
         const QString held = BannerCodec::TextOf(outcome.held.value(0));
-        text = (outcome.answered ? QStringLiteral("The banner was not stored as written: ")
-                                 : QStringLiteral("The ZP4 stopped answering the banner write: "))
+        text = (stopped.isEmpty() ? QStringLiteral("The banner was not stored as written: ")
+                                  : stopped + QStringLiteral(": "))
             + (held.isEmpty() ? QStringLiteral("read back, the banner in the ZP4 is empty.")
                               : QStringLiteral("read back, the banner in the ZP4 is \"%1\".").arg(held));
     }

@@ -7,7 +7,9 @@
 // could not be read is never written: the field and Save stay disabled. The
 // window closes as saved only when the read-back shows the new banner;
 // otherwise a box says what the radio holds (the banner read back, or that
-// it could not be read back), and the window stays open with the text. The
+// it could not be read back) and, when the replies tell it, why the save
+// stopped (a write refused or not answered), and the window stays open with
+// the text. The
 // field has the program's own field menu.
 #include "link/EepromWrite.h"
 

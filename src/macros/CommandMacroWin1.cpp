@@ -619,7 +619,7 @@ bool CommandMacroWin1Class::WriteTextByte()
     m_transferRunning = true;
     m_pCurrentState = 9;
     EditorRows rows(*this);
-    ReportWriteProblems({m_byteTransfer.WriteTextByte(rows), {}, {}});
+    ReportWriteProblems({m_byteTransfer.WriteTextByte(rows), {}, {}, {}});
     ExitXQH();
     return true;
 }

@@ -116,7 +116,7 @@ QList<int> MacroBlockTransfer::Read()
     return unread;
 }
 
-MacroSlots::SlotCheck MacroBlockTransfer::SendSlot(const QList<MacroSlots::Block> &blocks)
+MacroSlots::SlotCheck MacroBlockTransfer::SendSlot(const QList<MacroSlots::Block> &blocks, bool *refused)
 {
     QList<QByteArray> writes;
     QList<EepromWrite::Span> spans;
@@ -129,6 +129,8 @@ MacroSlots::SlotCheck MacroBlockTransfer::SendSlot(const QList<MacroSlots::Block
     // Nothing stops the slot once begun: a slot left half written holds half
     // the new macro. What it reads back as is what the radio holds.
     const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(writes, spans, options);
+    if (refused)
+        *refused = outcome.refused;
     return MacroSlots::CheckReadBack(blocks, outcome.held);
 }
 
@@ -143,7 +145,9 @@ MacroSlots::WriteProblems MacroBlockTransfer::Send()
         if (blocks.isEmpty()) {
             problems.notWritten.append(row + 1);
         } else {
-            switch (SendSlot(blocks)) {
+            bool refused = false;
+            const MacroSlots::SlotCheck check = SendSlot(blocks, &refused);
+            switch (check) {
             case MacroSlots::SlotCheck::Written:
                 break;
             case MacroSlots::SlotCheck::Differs:
@@ -153,6 +157,9 @@ MacroSlots::WriteProblems MacroBlockTransfer::Send()
                 problems.unchecked.append(row + 1);
                 break;
             }
+            // A refusal is worth telling only of a slot not written.
+            if (refused && check != MacroSlots::SlotCheck::Written)
+                problems.refused.append(row + 1);
         }
         m_rows.CaptionDone(row);
         m_rows.TextDone(row);

@@ -12,7 +12,9 @@
 // of at most 64 bytes, each paced by the radio's answer, then the slot read
 // back with "ER", and what differs written again within the tries. The
 // read-back decides what the owner is told of each slot (MacroSlots::
-// CheckReadBack): written, differing (it may be incomplete) or not checked.
+// CheckReadBack): written, differing (it may be incomplete) or not checked;
+// of one not written the owner is also told when the radio refused its
+// write ("?;"), which ends the slot's writes.
 //
 // Cancel is looked at before each bank of a read and each row of a send, so
 // the bank or row in progress finishes. A quit (Events::stopAsked) ends a
@@ -44,8 +46,9 @@ public:
     // The slot of row, its 128 bytes; empty when a chunk could not be read.
     static QByteArray ReadSlot(int row);
     // Writes the blocks of one slot and reads them back: what the radio
-    // holds of them.
-    static MacroSlots::SlotCheck SendSlot(const QList<MacroSlots::Block> &blocks);
+    // holds of them; *refused (when given) says whether the radio refused a
+    // write.
+    static MacroSlots::SlotCheck SendSlot(const QList<MacroSlots::Block> &blocks, bool *refused = nullptr);
 
 private:
     MacroTransfer::Rows &m_rows;

@@ -189,11 +189,13 @@ QString ReadFailureMessage(const QList<int> &macros)
                : QStringLiteral(" could not be read from the ZP4; their rows were left as they were."));
 }
 
-QString WriteFailureMessage(const QList<int> &macros) { return WriteProblemsMessage({macros, {}, {}}); }
-
 QString WriteProblemsMessage(const WriteProblems &problems)
 {
     QStringList paragraphs;
+    if (const QList<int> &macros = problems.refused; !macros.isEmpty())
+        paragraphs << (macros.size() == 1 ? QStringLiteral("The ZP4 refused the write of ")
+                                          : QStringLiteral("The ZP4 refused the writes of "))
+                + MacroNames(macros) + QLatin1Char('.');
     if (const QList<int> &macros = problems.notWritten; !macros.isEmpty())
         paragraphs << MacroNames(macros)
                 + (macros.size() == 1 ? QStringLiteral(" was not written to the ZP4.")

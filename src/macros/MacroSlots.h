@@ -120,16 +120,18 @@ Macro DecodeSlot(const QByteArray &slot);
 // "Macro 3" or "Macros 3, 4 and 7" (numbers are macro numbers).
 QString MacroNames(const QList<int> &macros);
 QString ReadFailureMessage(const QList<int> &macros);
-QString WriteFailureMessage(const QList<int> &macros);
 
 // The macros of a send that did not end as written, by what is known of them.
 struct WriteProblems {
     QList<int> notWritten;   // nothing of the macro was sent
     QList<int> differs;      // read back otherwise than sent: may be incomplete
     QList<int> unchecked;    // sent, but could not be read back to check it
+    QList<int> refused;      // of the two above, those whose slot stopped at a
+                             // write the radio refused ("?;")
     bool isEmpty() const { return notWritten.isEmpty() && differs.isEmpty() && unchecked.isEmpty(); }
 };
-// One box for them all: "Macro Write Error!", then a paragraph for each kind.
+// One box for them all: "Macro Write Error!", the writes the radio refused,
+// then a paragraph for each kind.
 QString WriteProblemsMessage(const WriteProblems &problems);
 
 } // namespace MacroSlots

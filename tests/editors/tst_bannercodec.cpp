@@ -48,10 +48,10 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, ok);
         QFETCH(QString, text);
-        const std::optional<QString> banner = DecodeReply(ReadCommand(), reply);
-        QCOMPARE(banner.has_value(), ok);
+        const std::optional<QByteArray> bytes = ReplyBytes(ReadCommand(), reply);
+        QCOMPARE(bytes.has_value(), ok);
         if (ok)
-            QCOMPARE(*banner, text);
+            QCOMPARE(TextOf(*bytes), text);
     }
 
     void writes_data()

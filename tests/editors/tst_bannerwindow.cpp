@@ -244,7 +244,9 @@ private slots:
     // the window closes as saved only when the read-back shows the new
     // banner. Every radio that stores the writes ends with the new banner;
     // the late one may instead stop the save (a late answer can miss every
-    // try of a write), and then the box says what the radio holds.
+    // try of a write), and then the box says what the radio holds. A radio
+    // that refuses a write ("?;") stops the save there, stored or not: the
+    // box says it refused, and what the banner reads back as.
     void saveAgainstEveryRadio_data()
     {
         QTest::addColumn<int>("behaviour");
@@ -287,8 +289,20 @@ private slots:
             QVERIFY2(told, qPrintable(box));
             QVERIFY2(box.endsWith(QStringLiteral("\nYour text is kept: press Save to try again.")), qPrintable(box));
         }
+        const bool refused = radio == Behaviour::Refused || radio == Behaviour::RefusedStored;
         if (radio != Behaviour::LateLost)
-            QCOMPARE(closed, WriteBehaviours::canStore(radio));
+            QCOMPARE(closed, WriteBehaviours::canStore(radio) && !refused);
+        if (refused) {
+            // Refused but stored, the terminator went in: "HA" is left.
+            QCOMPARE(held, radio == Behaviour::Refused ? QStringLiteral("HALVEX ZP4") : QStringLiteral("HA"));
+            QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The ZP4 refused the banner write: read back, the "
+                                                               "banner in the ZP4 is \"%1\".\nYour text is kept: "
+                                                               "press Save to try again.")
+                                                    .arg(held)});
+        } else {
+            for (const QString &box : bench.boxes())
+                QVERIFY2(!box.contains(QStringLiteral("refused")), qPrintable(box));
+        }
         if (radio == Behaviour::Silent) {
             QCOMPARE(held, QStringLiteral("HALVEX ZP4"));
             QCOMPARE(bench.boxes(), QStringList{QStringLiteral(
@@ -364,6 +378,10 @@ private slots:
                                       ? QStringLiteral("read back, the banner in the ZP4 is \"%1\".").arg(held)
                                       : QStringLiteral("what the radio holds now is not known.")),
                      qPrintable(box));
+            // The characters were answered by a late ";" but never stored:
+            // unread, the banner is not said to have been written.
+            if (!readsAnswered)
+                QVERIFY2(!box.contains(QStringLiteral("written")), qPrintable(box));
         }
         if (byNextCommand) {
             QVERIFY(!closed);
@@ -372,6 +390,50 @@ private slots:
                                                                "back, the banner in the ZP4 is \"HA\".\nYour text is "
                                                                "kept: press Save to try again.")});
         }
+    }
+
+    // Every write answered, then the read-back refused ("?;"): whether the
+    // radio stored the writes or not, what it holds is not known, and the
+    // box says only that.
+    void answeredWritesNotReadBack_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("writes stored") << true;
+        QTest::newRow("writes answered, not stored") << false;
+    }
+    void answeredWritesNotReadBack()
+    {
+        QFETCH(bool, stored);
+        QVERIFY(bench.start());
+        bench.storeBanner("HALVEX ZP4");
+        bool closed = false;
+        QString text;
+        run([&](BannerWindowClass *b) {
+            QPointer<BannerWindowClass> guard(b);
+            FakeRadio *radio = &bench.radio();
+            radio->setCommandHook([radio, stored](const QByteArray &command) -> std::optional<QByteArray> {
+                if (!command.startsWith("EW"))
+                    return QByteArray("?;");
+                if (stored)
+                    radio->answer(command);
+                return command.left(8) + ';';
+            });
+            radio->clearLog();
+            b->EditField1->setText(QStringLiteral("CQ"));
+            b->SaveButton->click();
+            closed = !guard || !guard->isVisible();
+            if (guard)
+                text = guard->EditField1->text();
+        });
+        QVERIFY(!closed);
+        QCOMPARE(text, QStringLiteral("CQ"));
+        QCOMPARE(bench.bannerText(), stored ? QStringLiteral("CQ") : QStringLiteral("HALVEX ZP4"));
+        QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The banner could not be read back from the ZP4, so what "
+                                                           "the radio holds now is not known.\nYour text is kept: "
+                                                           "press Save to try again.")});
+        QCOMPARE(bench.radio().commands(),
+                 (QList<QByteArray>{"EW03F201000A;", "EW03F002435177;", kRead, kRead, kRead}));
+        QCOMPARE(bench.rec->beeps, 1);
     }
 
     // A cell that never takes its byte, though every write is answered: the

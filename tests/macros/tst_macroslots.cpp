@@ -246,20 +246,31 @@ private slots:
         QCOMPARE(ReadFailureMessage({3, 4}),
                  QStringLiteral("Macro Read Error!\n\nMacros 3 and 4 could not be read from the ZP4; their rows were "
                                 "left as they were."));
-        QCOMPARE(WriteFailureMessage({2}), QStringLiteral("Macro Write Error!\n\nMacro 2 was not written to the ZP4."));
+        QCOMPARE(WriteProblemsMessage({{2}, {}, {}, {}}),
+                 QStringLiteral("Macro Write Error!\n\nMacro 2 was not written to the ZP4."));
         // A send's box says of each macro what is known: that its slot reads
         // back otherwise (it may be incomplete), or that it could not be
         // checked; never that it was not written when it was sent.
-        QCOMPARE(WriteProblemsMessage({{}, {3}, {}}),
+        QCOMPARE(WriteProblemsMessage({{}, {3}, {}, {}}),
                  QStringLiteral("Macro Write Error!\n\nMacro 3 in the ZP4 does not match what was sent and may be "
                                 "incomplete. Send the macros again."));
-        QCOMPARE(WriteProblemsMessage({{}, {}, {5, 6}}),
+        QCOMPARE(WriteProblemsMessage({{}, {}, {5, 6}, {}}),
                  QStringLiteral("Macro Write Error!\n\nMacros 5 and 6 were sent but could not be read back from the "
                                 "ZP4, so they could not be checked. Send the macros again to be sure."));
-        QCOMPARE(WriteProblemsMessage({{}, {1, 2}, {7}}),
+        QCOMPARE(WriteProblemsMessage({{}, {1, 2}, {7}, {}}),
                  QStringLiteral("Macro Write Error!\n\nMacros 1 and 2 in the ZP4 do not match what was sent and may "
                                 "be incomplete. Send the macros again.\n\nMacro 7 was sent but could not be read back "
                                 "from the ZP4, so it could not be checked. Send the macros again to be sure."));
+        // A write the radio refused ("?;") is said to be refused, besides
+        // what the slot reads back as.
+        QCOMPARE(WriteProblemsMessage({{}, {3}, {}, {3}}),
+                 QStringLiteral("Macro Write Error!\n\nThe ZP4 refused the write of Macro 3.\n\nMacro 3 in the ZP4 "
+                                "does not match what was sent and may be incomplete. Send the macros again."));
+        QCOMPARE(WriteProblemsMessage({{}, {1}, {2}, {1, 2}}),
+                 QStringLiteral("Macro Write Error!\n\nThe ZP4 refused the writes of Macros 1 and 2.\n\nMacro 1 in "
+                                "the ZP4 does not match what was sent and may be incomplete. Send the macros again."
+                                "\n\nMacro 2 was sent but could not be read back from the ZP4, so it could not be "
+                                "checked. Send the macros again to be sure."));
     }
 
     // What a slot's read-back says: a block that reads back otherwise

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace ConnectionTest;
 using MacroTest::Numbered;
 
@@ -57,7 +59,8 @@ QList<QByteArray> Starting(const QList<QByteArray> &commands, const QByteArray &
 }
 
 // What a send's box tells of macros 1 to sent: the macros it names as
-// differing and as not checked (any one the box does not name was written).
+// differing and as not checked (any one the box does not name was written),
+// and as refused: none, or every one it names.
 MacroSlots::WriteProblems ToldOf(const QString &box, int sent)
 {
     // Every way of naming some of the macros as differing and others as not
@@ -72,10 +75,16 @@ MacroSlots::WriteProblems ToldOf(const QString &box, int sent)
             else if (kind == 2)
                 problems.unchecked << n;
         }
-        if (!problems.isEmpty() && MacroSlots::WriteProblemsMessage(problems) == box)
+        if (problems.isEmpty())
+            continue;
+        if (MacroSlots::WriteProblemsMessage(problems) == box)
+            return problems;
+        problems.refused = problems.differs + problems.unchecked;
+        std::sort(problems.refused.begin(), problems.refused.end());
+        if (MacroSlots::WriteProblemsMessage(problems) == box)
             return problems;
     }
-    return {{-1}, {}, {}};   // a box of another kind
+    return {{-1}, {}, {}, {}};   // a box of another kind
 }
 
 // Whether the radio has received a command starting with prefix.
@@ -470,8 +479,22 @@ private slots:
         if (!boxes.isEmpty())
             told = ToldOf(boxes.first(), sentSlots);
         QVERIFY2(told.notWritten.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
+        const bool refused = radioBehaviour == WriteBehaviours::Behaviour::Refused
+            || radioBehaviour == WriteBehaviours::Behaviour::RefusedStored;
+        QVERIFY2(refused || told.refused.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
         if (silent) {
             QCOMPARE(told.unchecked, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        } else if (refused) {
+            // Each slot stops at its first write: the box says the radio
+            // refused it, and what the slot reads back as. Refused but
+            // stored, a one-block slot holds what was sent; macro 1 (two
+            // blocks) does not.
+            const QList<int> differs = radioBehaviour == WriteBehaviours::Behaviour::Refused
+                ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8}
+                : QList<int>{1};
+            QCOMPARE(told.differs, differs);
+            QCOMPARE(told.refused, differs);
+            QVERIFY2(told.unchecked.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
         } else if (late) {
             QVERIFY2(told.differs.isEmpty(), qPrintable(boxes.join(QLatin1Char('/'))));
         } else {
@@ -691,7 +714,7 @@ private slots:
         // Eleven attempts at the refused byte, then the terminator.
         QCOMPARE(Starting(link.radio->commands(), "LDPW120.137.098;").size(), 11);
         QCOMPARE(Starting(link.radio->commands(), "LDPW120.138.000;").size(), 1);
-        QCOMPARE(BoxTexts(), QStringList{MacroSlots::WriteFailureMessage({8})});
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Macro Write Error!\n\nMacro 8 was not written to the ZP4.")});
     }
 
     void byteWiseRead()
