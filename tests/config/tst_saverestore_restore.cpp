@@ -2,7 +2,8 @@
 // pseudo-terminal and over TCP: what is written and in which commands (each
 // chunk read back), the files that are refused before anything is sent, the
 // serial-number question, the boot loader, a lossy line, a radio that stops
-// answering the writes, and every way a radio may answer and store writes:
+// answering or refuses the writes, a chunk the radio holds in part, and
+// every way a radio may answer and store writes:
 // in each the radio ends holding what the box and the log say.
 #include "config/SaveRestoreZP4Config.h"
 
@@ -776,6 +777,7 @@ private slots:
             QVERIFY2(answers.boxes.first().startsWith(QStringLiteral("ZP4 refused the write to EEPROM address 000.000.\n")),
                      qPrintable(answers.boxes.first()));
         if (b == WriteBehaviours::Behaviour::Refused || b == WriteBehaviours::Behaviour::RefusedStored) {
+            // Half the wait: a try that waited it out shows at once.
             const QList<FakeRadio::Command> received = rig.link.radio.received();
             for (qsizetype i = 1; i < received.size(); ++i)
                 QVERIFY2(received.at(i).atMs - received.at(i - 1).atMs < 1000,
