@@ -40,15 +40,63 @@ QString ChunkText(const EepromChunk &chunk)
         + QStringLiteral(" to ") + FormatBankAddress(chunk.bank, end);
 }
 
+namespace {
+
+// The runs of addresses (first, last) where held differs from the chunk's
+// data; a byte held does not reach counts as different.
+QList<QPair<int, int>> differingRuns(const EepromChunk &chunk, const QByteArray &held)
+{
+    QList<QPair<int, int>> runs;
+    for (qsizetype i = 0; i < chunk.data.size(); ++i) {
+        if (i < held.size() && held.at(i) == chunk.data.at(i))
+            continue;
+        const int address = chunk.address + int(i);
+        if (!runs.isEmpty() && runs.last().second == address - 1)
+            runs.last().second = address;
+        else
+            runs.append({address, address});
+    }
+    return runs;
+}
+
+// Whether held has none of the chunk's bytes in their places.
+bool holdsNone(const EepromChunk &chunk, const QByteArray &held)
+{
+    const QList<QPair<int, int>> runs = differingRuns(chunk, held);
+    return runs.size() == 1 && runs.first().first == chunk.address
+        && runs.first().second == chunk.address + int(chunk.data.size()) - 1;
+}
+
+} // namespace
+
 QString StopReason(const EepromChunk &chunk, const ChunkReadBack &readBack)
 {
-    const QString address = FormatBankAddress(chunk.bank, chunk.address);
     const bool known = !readBack.held.isEmpty();
+    const QList<QPair<int, int>> runs = known ? differingRuns(chunk, readBack.held) : QList<QPair<int, int>>{};
+    const QString address = FormatBankAddress(chunk.bank, runs.isEmpty() ? chunk.address : runs.first().first);
+    if (readBack.refused)
+        return QStringLiteral("ZP4 refused the write to EEPROM address ") + address
+            + (known ? QString() : QStringLiteral(" and did not answer its read-back"));
     if (readBack.answered)
         return known ? QStringLiteral("ZP4 did not store the write to EEPROM address ") + address
                      : QStringLiteral("ZP4 did not answer the read-back of EEPROM address ") + address;
     return QStringLiteral("ZP4 did not answer the write to EEPROM address ") + address
         + (known ? QString() : QStringLiteral(", nor its read-back"));
+}
+
+QString StoppedChunkText(const EepromChunk &chunk, const ChunkReadBack &readBack)
+{
+    if (readBack.held.isEmpty())
+        return QStringLiteral("not known whether written: ") + ChunkText(chunk);
+    if (holdsNone(chunk, readBack.held))
+        return QStringLiteral("not written: ") + ChunkText(chunk);
+    QStringList places;
+    for (const auto &[first, last] : differingRuns(chunk, readBack.held))
+        places.append(first == last ? QStringLiteral("at ") + FormatBankAddress(chunk.bank, first)
+                                    : QStringLiteral("from ") + FormatBankAddress(chunk.bank, first)
+                          + QStringLiteral(" to ") + FormatBankAddress(chunk.bank, last));
+    return QStringLiteral("not written: bank %1 ").arg(chunk.bank) + Wording::JoinedWithAnd(places)
+        + QStringLiteral("; the rest of ") + ChunkText(chunk) + QStringLiteral(" holds the file's bytes");
 }
 
 QString WrittenBeforeStopText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks)
@@ -76,21 +124,14 @@ QString WrittenBeforeStopText(const QList<EepromChunk> &writes, const QList<Chun
 
 namespace {
 
-// What the radio holds at the chunk a restore stopped at, by its read-back:
-// "Not written" or "Not known whether written" (first letter as given).
-QString StoppedChunkState(const ChunkReadBack &readBack, bool capital)
-{
-    const QString state = readBack.held.isEmpty() ? QStringLiteral("not known whether written")
-                                                  : QStringLiteral("not written");
-    return capital ? state.at(0).toUpper() + state.mid(1) : state;
-}
-
 // The chunk a restore stopped at, and its read-back (none when it got no
 // read-back entry: nothing is known of it).
 struct Stop {
     const EepromChunk *chunk = nullptr;
     ChunkReadBack readBack{QByteArray(), false};
 };
+
+QString capitalized(const QString &text) { return text.left(1).toUpper() + text.mid(1); }
 
 Stop stopOf(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks)
 {
@@ -108,9 +149,18 @@ Stop stopOf(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBa
 
 QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks)
 {
-    if (WrittenChunks(writes, readBacks) == 0)
+    if (WrittenChunks(writes, readBacks) > 0)
+        return QStringLiteral("Configuration was restored only in part");
+    // Nothing before the chunk it stopped at is written: what that chunk
+    // holds decides.
+    const Stop stop = stopOf(writes, readBacks);
+    if (!stop.chunk)
         return QStringLiteral("Configuration was not restored");
-    return QStringLiteral("Configuration was restored only in part");
+    if (stop.readBack.held.isEmpty())
+        return QStringLiteral("Configuration may have been restored in part");
+    if (!holdsNone(*stop.chunk, stop.readBack.held))
+        return QStringLiteral("Configuration was restored only in part");
+    return QStringLiteral("Configuration was not restored");
 }
 
 QString RestoreStoppedText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks)
@@ -122,7 +172,7 @@ QString RestoreStoppedText(const QList<EepromChunk> &writes, const QList<ChunkRe
     const QString written = WrittenBeforeStopText(writes, readBacks);
     const QString already = written.isEmpty() ? QString() : QStringLiteral(" Already written: ") + written + QLatin1Char('.');
     return StopReason(*stop.chunk, stop.readBack) + QStringLiteral(".\n\n") + outcome + QLatin1Char('.') + already
-        + QLatin1Char('\n') + StoppedChunkState(stop.readBack, true) + QStringLiteral(": ") + ChunkText(*stop.chunk)
+        + QLatin1Char('\n') + capitalized(StoppedChunkText(*stop.chunk, stop.readBack))
         + QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
 }
 
@@ -134,7 +184,7 @@ QString RestoreStoppedReason(const QList<EepromChunk> &writes, const QList<Chunk
     QStringList parts;
     if (const QString written = WrittenBeforeStopText(writes, readBacks); !written.isEmpty())
         parts.append(QStringLiteral("already written: ") + written);
-    parts.append(StoppedChunkState(stop.readBack, false) + QStringLiteral(": ") + ChunkText(*stop.chunk));
+    parts.append(StoppedChunkText(*stop.chunk, stop.readBack));
     return StopReason(*stop.chunk, stop.readBack) + QStringLiteral(" (") + parts.join(QStringLiteral("; "))
         + QLatin1Char(')');
 }

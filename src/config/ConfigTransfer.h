@@ -18,7 +18,7 @@
 //     outcome = EepromWrite::WriteBlock({FormatEWCommand(c.bank, c.address, c.data.size(), c.data)},
 //                                       {{c.bank, c.address, c.data}})
 //       (link/EepromWrite.h: the write, its read-back, and again what differs);
-//     append {outcome.held[0], outcome.answered} to the read-backs;
+//     append {outcome.held[0], outcome.answered, outcome.refused} to the read-backs;
 //     stop unless outcome.written (the read-back shows the chunk's bytes);
 //   when WrittenChunks(writes, readBacks) < writes.size(): box RestoreStoppedText(writes, readBacks)
 //     (the log: RestoreStoppedOutcome(writes, readBacks) + " - " + RestoreStoppedReason(writes, readBacks)).
@@ -57,6 +57,7 @@ QString UnableToReadText(int bank, int address);
 struct ChunkReadBack {
     QByteArray held;      // the bytes the radio holds there; empty when they could not be read
     bool answered = true; // the radio answered every write of the chunk
+    bool refused = false; // the radio refused a write of the chunk ("?;")
     bool operator==(const ChunkReadBack &) const = default;
 };
 
@@ -68,12 +69,23 @@ qsizetype WrittenChunks(const QList<EepromChunk> &writes, const QList<ChunkReadB
 // A chunk's place: "bank 1 from 001.064 to 001.127".
 QString ChunkText(const EepromChunk &chunk);
 
-// Why a restore stopped at chunk, whose read-back does not show it written:
-//   "ZP4 did not store the write to EEPROM address 001.064"   (answered, read back other bytes)
-//   "ZP4 did not answer the write to EEPROM address 001.064"  (unanswered, read back other bytes)
+// Why a restore stopped at chunk, whose read-back does not show it written.
+// Where it was read back, the address is the first one that does not hold
+// the file's byte (here 001.070); where it was not, the chunk's first:
+//   "ZP4 did not store the write to EEPROM address 001.070"   (answered)
+//   "ZP4 did not answer the write to EEPROM address 001.070"  (unanswered)
+//   "ZP4 refused the write to EEPROM address 001.070"         (answered "?;")
 //   "ZP4 did not answer the read-back of EEPROM address 001.064"
 //   "ZP4 did not answer the write to EEPROM address 001.064, nor its read-back"
+//   "ZP4 refused the write to EEPROM address 001.064 and did not answer its read-back"
 QString StopReason(const EepromChunk &chunk, const ChunkReadBack &readBack);
+
+// What the radio holds at the chunk a restore stopped at, by its read-back:
+//   "not known whether written: bank 1 from 001.064 to 001.127"  (not read back)
+//   "not written: bank 1 from 001.064 to 001.127"                (no byte holds the file's)
+//   "not written: bank 1 at 001.070 and from 001.100 to 001.102; the rest of
+//    bank 1 from 001.064 to 001.127 holds the file's bytes"      (some do)
+QString StoppedChunkText(const EepromChunk &chunk, const ChunkReadBack &readBack);
 
 // What the read-backs show written before the restore stopped: whole banks,
 // and the bank of the chunk it stopped at as far as it got, e.g.
@@ -81,15 +93,16 @@ QString StopReason(const EepromChunk &chunk, const ChunkReadBack &readBack);
 QString WrittenBeforeStopText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
 // The box of a restore stopped at the chunk after those written: the
-// reason, what is written, what the radio holds at that chunk ("Not
-// written" when it was read back with other bytes, "Not known whether
-// written" when it could not be read), and that the radio must be switched
-// off and on and the restore run again.
+// reason, what is written, what the radio holds at that chunk
+// (StoppedChunkText, first letter capital), and that the radio must be
+// switched off and on and the restore run again.
 QString RestoreStoppedText(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
 // How a stopped restore ended, as the box and the activity log both say it:
-// "Configuration was restored only in part" when a chunk was read back
-// written, else "Configuration was not restored".
+// "Configuration was restored only in part" when a chunk, or a byte of the
+// chunk it stopped at, was read back holding the file's bytes;
+// "Configuration may have been restored in part" when the first chunk could
+// not be read back; else "Configuration was not restored".
 QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, const QList<ChunkReadBack> &readBacks);
 
 // The same for the activity log, after the outcome and " - ": the reason,

@@ -300,7 +300,7 @@ QList<ChunkReadBack> writeChunks(const QList<EepromChunk> &writes)
         const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(
             {FormatEWCommand(bank, address, quint8(chunk.data.size()), chunk.data)}, {{bank, address, chunk.data}},
             options);
-        readBacks.append({outcome.held.value(0), outcome.answered});
+        readBacks.append({outcome.held.value(0), outcome.answered, outcome.refused});
         if (!outcome.written)
             break;
         advanceProgress(int(chunk.data.size()));

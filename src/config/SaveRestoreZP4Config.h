@@ -9,6 +9,7 @@
 //   "Configuration was saved"      / "Configuration was not saved - <reason>"
 //   "Configuration was restored"   / "Configuration was not restored[ - <reason>]"
 //                                  / "Configuration was restored only in part - <reason>"
+//                                  / "Configuration may have been restored in part - <reason>"
 //
 // A save never touches an existing file unless it has the complete new file
 // (it is written aside and put in place only at the end), and it refuses a

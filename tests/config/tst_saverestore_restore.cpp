@@ -2,7 +2,8 @@
 // pseudo-terminal and over TCP: what is written and in which commands (each
 // chunk read back), the files that are refused before anything is sent, the
 // serial-number question, the boot loader, a lossy line, a radio that stops
-// answering the writes, and every way a radio may answer and store writes:
+// answering or refuses the writes, a chunk the radio holds in part, and
+// every way a radio may answer and store writes:
 // in each the radio ends holding what the box and the log say.
 #include "config/SaveRestoreZP4Config.h"
 
@@ -86,6 +87,7 @@ struct Claims {
     QList<bool> written = QList<bool>(1024, false);
     int stopFrom = -1, stopTo = -1; // the chunk it stopped at (offsets), -1 when none is named
     bool stopKnown = false;         // "Not written" rather than "Not known whether written"
+    QList<int> notWritten;          // of the chunk it stopped at, when it holds the rest
     QString writtenText;            // after "Already written: "
     QString stopText;               // "Not written: ..." or "Not known whether written: ..."
 };
@@ -111,21 +113,45 @@ Claims claimsOf(const QString &box)
                     claims.written[c.digitValue() * 256 + a] = true;
     }
     const QRegularExpressionMatch stop = QRegularExpression(QStringLiteral(
-        "(Not written|Not known whether written): bank (\\d) from \\d{3}\\.(\\d{3}) to \\d{3}\\.(\\d{3})")).match(box);
-    if (stop.hasMatch()) {
-        claims.stopText = stop.captured(0);
-        claims.stopKnown = stop.captured(1) == QLatin1String("Not written");
-        const int bank = stop.captured(2).toInt();
-        claims.stopFrom = bank * 256 + stop.captured(3).toInt();
-        claims.stopTo = bank * 256 + stop.captured(4).toInt();
+        "(Not written|Not known whether written): bank (\\d) ([^\\n]*)\\.\\n\\nSwitch")).match(box);
+    if (!stop.hasMatch())
+        return claims;
+    claims.stopText = stop.captured(0).chopped(QStringLiteral(".\n\nSwitch").size());
+    claims.stopKnown = stop.captured(1) == QLatin1String("Not written");
+    const int bank = stop.captured(2).toInt();
+    const QString places = stop.captured(3);
+    // "from A to B" alone: the whole chunk; else the places not written,
+    // then "; the rest of bank N from A to B holds the file's bytes".
+    const QRegularExpression wholeChunk(QStringLiteral("^from \\d{3}\\.(\\d{3}) to \\d{3}\\.(\\d{3})$"));
+    const QRegularExpression inPart(QStringLiteral(
+        "^(.*); the rest of bank \\d from \\d{3}\\.(\\d{3}) to \\d{3}\\.(\\d{3}) holds the file's bytes$"));
+    if (const QRegularExpressionMatch chunk = wholeChunk.match(places); chunk.hasMatch()) {
+        claims.stopFrom = bank * 256 + chunk.captured(1).toInt();
+        claims.stopTo = bank * 256 + chunk.captured(2).toInt();
+    } else if (const QRegularExpressionMatch rest = inPart.match(places); rest.hasMatch()) {
+        claims.stopFrom = bank * 256 + rest.captured(2).toInt();
+        claims.stopTo = bank * 256 + rest.captured(3).toInt();
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("(?:at|from) \\d{3}\\.(\\d{3})(?: to \\d{3}\\.(\\d{3}))?"))
+                .globalMatch(rest.captured(1));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch run = it.next();
+            const int first = run.captured(1).toInt();
+            const int last = run.captured(2).isEmpty() ? first : run.captured(2).toInt();
+            for (int a = first; a <= last; ++a)
+                claims.notWritten << bank * 256 + a;
+        }
     }
     return claims;
 }
 
 // The radio holds what a stopped restore's box says, chunk by chunk: the
 // file's bytes where it says written, other bytes where it says not
-// written, and its old bytes everywhere else (nothing written that the box
-// does not name); the log says what the box says.
+// written (in the chunk it stopped at, the file's bytes everywhere else when
+// it names the bytes not written), and its old bytes everywhere else
+// (nothing written that the box does not name); the box says it was
+// restored in part when the radio holds any of the file's bytes it wrote,
+// and the log says what the box says.
 void checkStoppedRestore(const QByteArray &radio, const QByteArray &file, const QByteArray &old,
                          const QString &box, const QString &logLine)
 {
@@ -138,6 +164,10 @@ void checkStoppedRestore(const QByteArray &radio, const QByteArray &file, const 
         if (claims.written.at(offset)) {
             QVERIFY2(held == file.mid(offset, 64), qPrintable(where));
             QVERIFY2(claims.written.at(offset + 63), qPrintable(where));
+        } else if (stopped && claims.stopKnown && !claims.notWritten.isEmpty()) {
+            for (int at = offset; at < offset + 64; ++at)
+                QVERIFY2((radio.at(at) != file.at(at)) == claims.notWritten.contains(at),
+                         qPrintable(where + QStringLiteral(" (offset %1)").arg(at)));
         } else if (stopped && claims.stopKnown) {
             QVERIFY2(held != file.mid(offset, 64), qPrintable(where));
         } else if (!stopped) {
@@ -145,10 +175,26 @@ void checkStoppedRestore(const QByteArray &radio, const QByteArray &file, const 
         }
     }
     const bool anyWritten = claims.written.contains(true);
-    const QString outcome = anyWritten ? QStringLiteral("Configuration was restored only in part")
-                                       : QStringLiteral("Configuration was not restored");
+    // The radio holds bytes of the file it did not hold before.
+    bool radioChanged = false;
+    for (int at = 0; at < 1024; ++at)
+        radioChanged = radioChanged || (radio.at(at) == file.at(at) && old.at(at) != file.at(at));
+    const QString outcome = anyWritten || !claims.notWritten.isEmpty()
+        ? QStringLiteral("Configuration was restored only in part")
+        : claims.stopKnown ? QStringLiteral("Configuration was not restored")
+                           : QStringLiteral("Configuration may have been restored in part");
     QVERIFY2(box.contains(QStringLiteral("\n\n") + outcome + QLatin1Char('.')), qPrintable(box));
+    if (outcome == QLatin1String("Configuration was not restored"))
+        QVERIFY2(!radioChanged, qPrintable(box));
     const QString reason = box.left(box.indexOf(QStringLiteral(".\n\n")));
+    // A reason that names an address read back names one not written.
+    if (!claims.notWritten.isEmpty()) {
+        const QRegularExpressionMatch address =
+            QRegularExpression(QStringLiteral("EEPROM address (\\d{3})\\.(\\d{3})$")).match(reason);
+        QVERIFY2(address.hasMatch(), qPrintable(reason));
+        QVERIFY2(claims.notWritten.contains(address.captured(1).toInt() * 256 + address.captured(2).toInt()),
+                 qPrintable(reason));
+    }
     QString state = claims.stopText;
     state[0] = state.at(0).toLower();
     QCOMPARE(logLine, outcome + QStringLiteral(" - ") + reason + QStringLiteral(" (")
@@ -415,7 +461,7 @@ private slots:
     // A refusal "?;" and the echo of another write do not answer it: the
     // write is tried three times, the chunk is read back once, and the
     // restore stops there, saying the chunk is not written, as the radio
-    // then holds.
+    // then holds, and that the radio refused the write, or did not answer it.
     void whatAnswersAWrite_data()
     {
         QTest::addColumn<int>("transport");
@@ -474,7 +520,9 @@ private slots:
             QVERIFY(answers.notices.isEmpty());
             QCOMPARE(answers.boxes.size(), 1);
             const QString box = answers.boxes.first();
-            QCOMPARE(box, QStringLiteral("ZP4 did not answer the write to EEPROM address 000.000.\n\n"
+            QCOMPARE(box, (reply == QLatin1String("refusal") ? QStringLiteral("ZP4 refused the write")
+                                                              : QStringLiteral("ZP4 did not answer the write"))
+                              + QStringLiteral(" to EEPROM address 000.000.\n\n"
                                          "Configuration was not restored.\n"
                                          "Not written: bank 0 from 000.000 to 000.063.\n\n"
                                          "Switch the ZP4 off and back on, then run the restore again."));
@@ -681,6 +729,9 @@ private slots:
     // only when every chunk's read-back showed it, and the power-cycle
     // notice shows only then. The radio that answers late costs two waits
     // of about 2 s a chunk: it gets a file of bank 0 alone (four chunks).
+    // A radio that refuses the writes is told as refusing them, and each
+    // refusal ends its wait: the next try follows at once, not after the
+    // wait of about 2 s for an answer.
     void everyRadioBehaviour_data()
     {
         QTest::addColumn<int>("behaviour");
@@ -722,6 +773,98 @@ private slots:
         }
         QCOMPARE(rig.bank(4), QByteArray(256, char(0xFF))); // nothing outside banks 0 to 3
         QVERIFY(!ProgressWinClass::openWindow());
+        if (b == WriteBehaviours::Behaviour::Refused)
+            QVERIFY2(answers.boxes.first().startsWith(QStringLiteral("ZP4 refused the write to EEPROM address 000.000.\n")),
+                     qPrintable(answers.boxes.first()));
+        if (b == WriteBehaviours::Behaviour::Refused || b == WriteBehaviours::Behaviour::RefusedStored) {
+            // Half the wait: a try that waited it out shows at once.
+            const QList<FakeRadio::Command> received = rig.link.radio.received();
+            for (qsizetype i = 1; i < received.size(); ++i)
+                QVERIFY2(received.at(i).atMs - received.at(i - 1).atMs < 1000,
+                         qPrintable(QStringLiteral("%1 after %2").arg(QString::fromLatin1(received.at(i).text),
+                                                                      QString::fromLatin1(received.at(i - 1).text))));
+        }
+    }
+
+    // A chunk the radio holds in part: cells that keep their old byte
+    // whatever is written (the other writes of the chunk stored), the
+    // rewrites of them stored as little, or refused. The restore stops
+    // there; the box and the log name the bytes the read-back shows not
+    // holding the file's, the first of them in the reason, and say that the
+    // rest of the chunk holds the file's bytes, as the radio does.
+    void chunkHeldInPart_data()
+    {
+        QTest::addColumn<bool>("fewBytes");       // the file differs from the radio at four bytes of bank 0 alone
+        QTest::addColumn<QList<int>>("worn");     // the cells of bank 0 that keep their byte
+        QTest::addColumn<bool>("refuseRewrites"); // writes of less than 64 bytes are answered "?;"
+        QTest::addColumn<QString>("box");
+        const QString advice = QStringLiteral(".\n\nSwitch the ZP4 off and back on, then run the restore again.");
+        // As seen: a file differing at 000.064, 000.074, 000.084 and 000.094,
+        // of which the radio stores all but the last.
+        const QString seenRest = QStringLiteral(
+            "Configuration was restored only in part. Already written: bank 0 up to address 000.063.\n"
+            "Not written: bank 0 at 000.094; the rest of bank 0 from 000.064 to 000.127 holds the file's bytes");
+        QTest::newRow("one byte not stored") << true << QList<int>{94} << false
+                                             << QStringLiteral("ZP4 did not store the write to EEPROM address 000.094.\n\n")
+                + seenRest + advice;
+        QTest::newRow("one byte not stored, its rewrites refused")
+            << true << QList<int>{94} << true
+            << QStringLiteral("ZP4 refused the write to EEPROM address 000.094.\n\n") + seenRest + advice;
+        // The first chunk: nothing before it, yet the radio holds the file's
+        // bytes in most of it.
+        QTest::newRow("first chunk, bytes in two places not stored")
+            << false << QList<int>{10, 20, 21, 22} << false
+            << QStringLiteral("ZP4 did not store the write to EEPROM address 000.010.\n\n"
+                              "Configuration was restored only in part.\n"
+                              "Not written: bank 0 at 000.010 and from 000.020 to 000.022; the rest of bank 0 from "
+                              "000.000 to 000.063 holds the file's bytes")
+                + advice;
+    }
+    void chunkHeldInPart()
+    {
+        QFETCH(bool, fewBytes);
+        QFETCH(QList<int>, worn);
+        QFETCH(bool, refuseRewrites);
+        QFETCH(QString, box);
+        Rig rig{LinkFixture::Pty};
+        QVERIFY(rig.ok);
+        FakeRadio *radio = &rig.link.radio;
+        radio->setCommandHook([radio, worn, refuseRewrites](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("EW"))
+                return std::nullopt;
+            if (refuseRewrites && command.mid(6, 2) != "40")
+                return QByteArray("?;");
+            QList<quint8> kept;
+            for (const int address : worn)
+                kept << radio->eeprom(0, address);
+            const QByteArray echo = radio->answer(command);
+            for (qsizetype i = 0; i < worn.size(); ++i)
+                radio->setEeprom(0, worn.at(i), kept.at(i));
+            return echo;
+        });
+        QByteArray file = otherEeprom();
+        if (fewBytes) {
+            file = patternEeprom();
+            for (const int address : {64, 74, 84, 94})
+                file[address] = char(~uchar(file.at(address)));
+        }
+        QVERIFY(writeFile(pathOf(QStringLiteral("good.ZP4Config")), fileWithCrc(fileLines(file))));
+        Answers answers;
+        answers.open = pathOf(QStringLiteral("good.ZP4Config"));
+        install(answers);
+
+        QVERIFY(!SaveRestoreZP4Config::Restore());
+
+        QCOMPARE(answers.boxes, QStringList{box});
+        QVERIFY(answers.notices.isEmpty());
+        checkStoppedRestore(rig.banks(), file, patternEeprom(), box, logLines().last());
+        // The radio holds the file up to the end of the chunk it stopped at,
+        // but at the worn cells, and its old bytes after it.
+        const int end = fewBytes ? 128 : 64;
+        for (int at = 0; at < 1024; ++at) {
+            const char expected = at >= end ? patternEeprom().at(at) : worn.contains(at) ? patternEeprom().at(at) : file.at(at);
+            QVERIFY2(rig.banks().at(at) == expected, qPrintable(QString::number(at)));
+        }
     }
 
     // The radio as seen: it answers ";" alone, late, and is silent after
@@ -730,14 +873,15 @@ private slots:
     // its own write's wait, in the next one's, also when a busy machine
     // stretches the wait. The late ";" of the second write reaches the wait
     // of the next; the box still does not claim bank 0 written further than
-    // the radio holds.
+    // the radio holds, nor, where nothing could be read back, that it was
+    // not restored (the radio holds the first chunk).
     void lateThenSilent_data()
     {
         QTest::addColumn<bool>("readsAnswered");
         QTest::addColumn<QString>("box");
         QTest::newRow("silent to all") << false
                                        << QStringLiteral("ZP4 did not answer the read-back of EEPROM address 000.000.\n\n"
-                                                         "Configuration was not restored.\n"
+                                                         "Configuration may have been restored in part.\n"
                                                          "Not known whether written: bank 0 from 000.000 to 000.063.\n\n"
                                                          "Switch the ZP4 off and back on, then run the restore again.");
         QTest::newRow("silent to writes") << true
