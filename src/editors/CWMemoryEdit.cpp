@@ -366,18 +366,33 @@ void CWMemoryEditClass::readMemories()
     m_fReading = false;
 }
 
-void CWMemoryEditClass::StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes)
-{
-    QByteArray data(CWMemoryPlan::kMemoryBytes, '\0');
-    for (int k = 0; k < CWMemoryPlan::kMemoryBytes; ++k)
-        data[CWMemoryPlan::kMemoryBytes - 1 - k] = char(bytes[size_t(k)]);
-    StoreRead(memory, data);
-}
-
 void CWMemoryEditClass::KeepHeld(int memory, const QByteArray &data)
 {
     m_held[size_t(memory)] = data;
     m_unknown[size_t(memory)] = false;
+}
+
+void CWMemoryEditClass::KeepReadBack(int memory, int address, const QByteArray &held)
+{
+    const int base = CWMemoryPlan::kMemoryBytes * memory;
+    const int behind = address - base;   // bytes between the memory's start and the span
+    if (behind < 0 || behind + held.size() != CWMemoryPlan::kMemoryBytes) {
+        m_unknown[size_t(memory)] = true;
+        return;
+    }
+    QByteArray data = m_held[size_t(memory)].left(behind);
+    // The memory's text ends where the first 0xCC or 0xFF stands from its
+    // first character down; when the span read back holds none, the text
+    // goes on behind it, and that part is read too, so that what the memory
+    // holds is known, not taken from a read before this save.
+    const bool ends = held.contains(char(Morse::kTerminator)) || held.contains(char(Morse::kErased));
+    if (!ends && behind > 0)
+        data = EepromWrite::Read(CWMemoryPlan::kBank, quint8(base), behind);
+    if (data.size() != behind) {
+        m_unknown[size_t(memory)] = true;   // what lies behind could not be read
+        return;
+    }
+    KeepHeld(memory, data + held);
 }
 
 void CWMemoryEditClass::StoreRead(int memory, const QByteArray &data)
@@ -472,21 +487,22 @@ QString CWMemoryEditClass::FailedMemoryText() const
 {
     const int i = m_failedMemory;
     const QString name = QStringLiteral("M%1").arg(i + 1);
+    // Why the save stopped there: a write the radio refused ("?;"), writes it
+    // stopped answering, or writes answered but not all stored.
+    const QString why = m_failedRefused ? QStringLiteral("The ZP4 refused the write to %1").arg(name)
+        : !m_failedAnswered             ? QStringLiteral("The ZP4 stopped answering the writes to %1").arg(name)
+                                        : QStringLiteral("%1 was not stored as written").arg(name);
     if (m_unknown[size_t(i)]) {
-        return m_failedAnswered
-            ? QStringLiteral("%1 could not be read back from the ZP4 after it was written, so what it holds now is "
-                             "not known.")
-                  .arg(name)
-            : QStringLiteral("The ZP4 stopped answering the writes to %1, and %1 could not be read back, so what "
-                             "it holds now is not known.")
-                  .arg(name);
+        if (m_failedAnswered)
+            return QStringLiteral("%1 could not be read back from the ZP4 after it was written, so what it holds now "
+                                  "is not known.")
+                .arg(name);
+        return QStringLiteral("%1, and %2 could not be read back, so what it holds now is not known.").arg(why, name);
     }
     const QString text = GetMemory(i);
     const QString held = text.isEmpty() ? QStringLiteral("read back, %1 in the ZP4 is empty.").arg(name)
                                         : QStringLiteral("read back, %1 in the ZP4 holds \"%2\".").arg(name, text);
-    return (m_failedAnswered ? QStringLiteral("%1 was not stored as written: ").arg(name)
-                             : QStringLiteral("The ZP4 stopped answering the writes to %1: ").arg(name))
-        + held;
+    return why + QStringLiteral(": ") + held;
 }
 
 QString CWMemoryEditClass::UnfinishedSaveText(SaveResult result) const
@@ -581,6 +597,7 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     SetUIWaitCues(false);
     m_failedMemory = -1;
     m_failedAnswered = true;
+    m_failedRefused = false;
     m_unwritten.fill(false);
     CWMemoryPlan::Texts current;
     for (int i = 0; i < CWMemoryPlan::kMemories; ++i)
@@ -626,27 +643,30 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
             stopAt(first);
             return SaveResult::Stopped;
         }
-        // The memory's writes, and its 40 bytes as they are to be: what the
-        // radio holds there with the writes in place.
+        // The memory's writes, and what the save stores there: its codes and
+        // terminator, the span read back (the bytes behind the terminator
+        // are none of the save's business).
         QList<QByteArray> commands;
-        QByteArray data = m_held[size_t(memory)];
         qsizetype next = first;
-        for (; next < plan.writes.size() && plan.writes.at(next).memory == memory; ++next) {
-            const CWMemoryPlan::ByteWrite &write = plan.writes.at(next);
-            commands << write.command();
-            data[write.address - CWMemoryPlan::kMemoryBytes * memory] = char(write.value);
-        }
-        const EepromWrite::Span span{CWMemoryPlan::kBank, quint8(CWMemoryPlan::kMemoryBytes * memory), data};
+        for (; next < plan.writes.size() && plan.writes.at(next).memory == memory; ++next)
+            commands << plan.writes.at(next).command();
+        const QByteArray &stored = plan.memories.at(size_t(memory));
+        QByteArray data;
+        for (qsizetype k = stored.size() - 1; k >= 0; --k)
+            data += stored.at(k);   // address order: the last byte lowest
+        const int low = CWMemoryPlan::Address(memory, int(stored.size()) - 1);
+        const EepromWrite::Span span{CWMemoryPlan::kBank, quint8(low), data};
         const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(commands, {span}, options);
         // What the radio holds is what the read-back found; without one, the
         // memory is not known until a save has written it whole.
         if (outcome.known())
-            KeepHeld(memory, outcome.held.value(0));
+            KeepReadBack(memory, low, outcome.held.value(0));
         else
             m_unknown[size_t(memory)] = true;
         if (!outcome.written) {
             m_failedMemory = memory;
             m_failedAnswered = outcome.answered;
+            m_failedRefused = outcome.refused;
             stopAt(next);
             if (m_fErrorStop)
                 return SaveResult::Stopped;
@@ -656,9 +676,9 @@ CWMemoryEditClass::SaveResult CWMemoryEditClass::writeMemories()
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
     SetUIWaitCues(true);
-    // Cancel during the last memory: the save is complete, and the window
-    // stays as Cancel leaves it.
-    return m_fErrorStop ? SaveResult::Stopped : SaveResult::Done;
+    // Cancel during the last memory came when nothing was left to stop: the
+    // save is complete, and the window closes as saved, as the owner asked.
+    return SaveResult::Done;
 }
 
 // ---- cancelling and closing ----

@@ -10,16 +10,19 @@
 // that Cancel can stop them. A memory that could not be read keeps its field
 // disabled, the window says which ones, and it is never written.
 //
-// A save writes memory by memory: the writes of one memory, then its 40
-// bytes read back and what differs written again (EepromWrite::WriteBlock).
-// A memory whose read-back still differs, or that could not be read back,
-// stops the save, and the box says what the radio holds there; the window
-// closes as saved only when every memory read back as written. Closing the
-// window while it reads stops the read after the exchange in progress and
-// then closes; closing it or pressing Cancel while it saves lets the memory
-// being written finish, read-back included, then stops, and says which
-// memories were left unwritten. A close or quit of the main window that
-// waits for the editor's work acts as the window's own close.
+// A save writes memory by memory: the writes of one memory, then what the
+// save stores there (its codes and terminator) read back and what differs
+// written again (EepromWrite::WriteBlock). A memory whose read-back still
+// differs, or that could not be read back, stops the save, and the box says
+// what the radio holds there (and why: a write refused, writes unanswered, or
+// bytes not stored); the window closes as saved only when every memory read
+// back as written. Closing the window while it reads stops the read after the
+// exchange in progress and then closes; closing it or pressing Cancel while
+// it saves lets the memory being written finish, read-back included, then
+// stops, and says which memories were left unwritten. When that memory was
+// the last one, the save is complete and the window closes as saved. A close
+// or quit of the main window that waits for the editor's work acts as the
+// window's own close.
 //
 // The window keeps one record of what the radio holds: the bytes read when
 // it opened and read back by every save since (never what a reply seemed to
@@ -134,9 +137,6 @@ public:
     // order: its bytes, its text in its field and its field opened for
     // editing.
     void StoreRead(int memory, const QByteArray &data);
-    // The same from the memory's bytes in text order (the addresses behind
-    // its end taken as zeros).
-    void StoreRead(int memory, const CWMemoryPlan::MemoryBytes &bytes);
 
     // The open editor, if any (no new one is made).
     static CWMemoryEditClass *openWindow();
@@ -170,11 +170,16 @@ private:
     QString UnfinishedSaveText(SaveResult result) const;
     // What memory i holds as read (data: its 40 bytes in address order).
     void KeepHeld(int memory, const QByteArray &data);
+    // What a save's read-back found in memory i: held, the bytes from
+    // address (the span the save wrote) to the memory's last address. The
+    // bytes behind the span come from the record, or are read when the text
+    // goes on there; a memory whose bytes could not all be read is not known.
+    void KeepReadBack(int memory, int address, const QByteArray &held);
 
     // The window's one record of what the radio holds: the 40 bytes of each
-    // memory's addresses as last read, in address order, also those behind
-    // its end (a save's read-back compares them); empty: not read. The
-    // memory's bytes and text derive from it.
+    // memory's addresses as last read, in address order (behind a memory's
+    // end they may be older: nothing compares or writes them); empty: not
+    // read. The memory's bytes and text derive from it.
     std::array<QByteArray, 6> m_held{};
     // The radio stays in the editor's mode from the opening "TT0;AI0;XQH;"
     // to the closing "xqh;": no other radio action meanwhile.
@@ -188,6 +193,7 @@ private:
     // memories it did not reach.
     int m_failedMemory = -1;
     bool m_failedAnswered = true;
+    bool m_failedRefused = false;   // the radio answered a write "?;"
     std::array<bool, 6> m_unwritten{};
     // Memories that could not be read back after a save wrote them: what
     // they hold is not known, and the next save writes them whole.

@@ -17,15 +17,6 @@ std::optional<QByteArray> ReplyData(int memory, const QByteArray &command, const
     return SaveRestoreZP4Config::ERReplyData(kBank, quint8(kMemoryBytes * memory), kMemoryBytes, command, reply);
 }
 
-bool DecodeReply(int memory, const QByteArray &command, const QByteArray &reply, MemoryBytes *bytes)
-{
-    const std::optional<QByteArray> data = ReplyData(memory, command, reply);
-    if (!data)
-        return false;
-    *bytes = FromData(*data);
-    return true;
-}
-
 MemoryBytes FromData(const QByteArray &data)
 {
     MemoryBytes decoded{};
@@ -51,12 +42,12 @@ QString MemoryText(const MemoryBytes &bytes)
 
 namespace {
 
-// Whether a byte of a memory is a code that has no character: neither a word
-// space nor the terminator, erased or 0 (no code: a byte an unanswered write
-// left unknown), yet it reads as a blank.
+// Whether a byte of a memory is a code that has no character (0x00 among
+// them): neither a word space nor the terminator or erased, yet it reads as a
+// blank.
 bool IsCodeWithoutCharacter(quint8 code)
 {
-    return code != 0 && code != Morse::kWordSpace && code != Morse::kTerminator && code != Morse::kErased
+    return code != Morse::kWordSpace && code != Morse::kTerminator && code != Morse::kErased
         && Morse::GetChar(code) == QLatin1String(" ");
 }
 
@@ -73,11 +64,9 @@ struct Stored {
 // shown comes from the character read at the same place when it lies in the
 // common start, from the character read the change of length further on
 // when it lies in the common end, and from the edit otherwise. A character
-// that comes from one read keeps the radio's byte (a code without a
-// character among them); one the edit typed is encoded. When whole is set a
-// byte an unanswered write left unknown (0) is no byte the radio is known to
-// hold, and the character shown is encoded in its place.
-Stored Store(const QString &fieldText, const MemoryBytes &bytes, bool whole)
+// that comes from one read keeps the radio's byte, whatever code it is; one
+// the edit typed is encoded.
+Stored Store(const QString &fieldText, const MemoryBytes &bytes)
 {
     const QString original = MemoryText(bytes);
     const qsizetype m = original.size();
@@ -110,18 +99,13 @@ Stored Store(const QString &fieldText, const MemoryBytes &bytes, bool whole)
     stored.codes.reserve(last);
     for (qsizetype l = 0; l < last; ++l) {
         const qsizetype j = source(l);
-        const bool kept = j >= 0 && j < kMemoryBytes && (bytes[size_t(j)] != 0 || !whole);
+        const bool kept = j >= 0 && j < kMemoryBytes;
         stored.codes.append(kept ? bytes[size_t(j)] : Morse::GetMorse(fieldText.at(l)));
     }
     return stored;
 }
 
 } // namespace
-
-QString StoredText(const QString &fieldText, const MemoryBytes &bytes)
-{
-    return Store(fieldText, bytes, false).text;
-}
 
 bool MemoryChanged(const QString &original, const QString &current)
 {
@@ -147,7 +131,7 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
     WritePlan plan;
     std::array<Stored, kMemories> stored;
     for (int i = 0; i < kMemories; ++i) {
-        stored[size_t(i)] = Store(currents[size_t(i)], bytesRead[size_t(i)], unknown[size_t(i)]);
+        stored[size_t(i)] = Store(currents[size_t(i)], bytesRead[size_t(i)]);
         if (read[size_t(i)] && stored[size_t(i)].text.size() > kMemoryBytes && plan.tooLong < 0)
             plan.tooLong = i;
     }
@@ -170,10 +154,15 @@ WritePlan PlanWrites(const std::array<MemoryBytes, kMemories> &bytesRead, const 
             if (!whole && l < original.size() && bytes[size_t(l)] == codes.at(l))
                 continue;
             ++plan.changed;
-            plan.writes.append({i, Address(i, l), codes.at(l), false});
+            plan.writes.append({i, Address(i, l), codes.at(l)});
         }
         if (n < kMemoryBytes && (whole || bytes[size_t(n)] != Morse::kTerminator))
-            plan.writes.append({i, Address(i, n), Morse::kTerminator, true});
+            plan.writes.append({i, Address(i, n), Morse::kTerminator});
+        QByteArray &memory = plan.memories[size_t(i)];
+        for (const quint8 code : codes)
+            memory += char(code);
+        if (n < kMemoryBytes)
+            memory += char(Morse::kTerminator);
     }
     return plan;
 }

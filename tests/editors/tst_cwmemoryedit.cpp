@@ -9,6 +9,8 @@
 #include "dialogs/MessageChoice.h"
 #include "about/BusyWheel.h"
 #include "editors/CWMemoryEdit.h"
+#include "editors/CWMemoryPlan.h"
+#include "link/EepromCommands.h"
 #include "link/EepromWrite.h"
 #include "support/LabelFit.h"
 #include "support/WhenHolds.h"
@@ -26,10 +28,22 @@ using EditorTest::Bench;
 namespace {
 
 const QByteArray kOpen = "TT0;AI0;XQH;ER030028D5;ER032828AD;ER03502885;ER0378285D;ER03A02835;ER03C8280D;";
-// The read of M1, M2 and M3, also a save's read-back of that memory.
-const QByteArray kReadM1 = "ER030028D5;";
-const QByteArray kReadM2 = "ER032828AD;";
-const QByteArray kReadM3 = "ER03502885;";
+
+// A save's read-back of memory i (0 = M1) that stores a text of n
+// characters: what the save writes there, its codes and terminator, from the
+// terminator's address up.
+QByteArray readBack(int memory, int n)
+{
+    return SaveRestoreZP4Config::FormatERCommand(CWMemoryPlan::kBank, quint8(CWMemoryPlan::Address(memory, n)),
+                                                 quint8(n + 1));
+}
+
+// The read of the bytes behind that span, from the memory's first address:
+// where the span read back holds no end, the text goes on there.
+QByteArray readBehind(int memory, int n)
+{
+    return SaveRestoreZP4Config::FormatERCommand(CWMemoryPlan::kBank, quint8(40 * memory), quint8(39 - n));
+}
 
 bool readDone(CWMemoryEditClass *editor)
 {
@@ -179,7 +193,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + kReadM2 + "xqh;");
+        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + readBack(1, 2) + "xqh;");
         QByteArray expected = before;
         expected[77] = char(0xCC);
         QCOMPARE(bench.bank3(), expected);
@@ -239,7 +253,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), "EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;" + kReadM1 + "xqh;");
+        QCOMPARE(wireAfterOpen(), "EW0325018057;EW03240109CF;EW03230102D7;EW032201CC0E;" + readBack(0, 5) + "xqh;");
         QCOMPARE(maximum, 3);
     }
 
@@ -257,7 +271,7 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
-        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + kReadM2 + "xqh;");
+        QCOMPARE(wireAfterOpen(), "EW034D01CCE3;" + readBack(1, 2) + "xqh;");
         QCOMPARE(quint8(bench.bank3().at(77)), quint8(0xCC));
     }
 
@@ -349,9 +363,10 @@ private slots:
     }
 
     // A write the radio never answers, try after try, stops the save: no
-    // further write goes out, the memory is read back once, the edits stay
-    // and the box says what the radio holds there. Save again writes what
-    // the read-back showed differs.
+    // further write goes out, the memory is read back once (the text it
+    // still holds goes on behind the span, which is read too), the edits
+    // stay and the box says what the radio holds there. Save again writes
+    // what the read-back showed differs.
     void unansweredWriteStopsTheSave()
     {
         QVERIFY(bench.start());
@@ -367,7 +382,7 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->CWmemfield[1]->text(), QStringLiteral("TE"));
         QVERIFY(editor->SaveButton->isEnabled());
-        QCOMPARE(bench.radio().commands(), QList<QByteArray>(3, "EW034D01CCE3;") << kReadM2);
+        QCOMPARE(bench.radio().commands(), QList<QByteArray>(3, "EW034D01CCE3;") << readBack(1, 2) << readBehind(1, 2));
         QCOMPARE(bench.memoryText(1), QStringLiteral("TEST"));
         const QString box = bench.boxes().last();
         QVERIFY2(box.startsWith(QStringLiteral("The ZP4 stopped answering the writes to M2: read back, M2 in the ZP4 "
@@ -382,8 +397,8 @@ private slots:
         editor->SaveButton->click();
         QTRY_VERIFY(editor.isNull());
         QVERIFY(bench.radio().waitForCommands(6, 2000));
-        QCOMPARE(bench.radio().commands(), (QList<QByteArray>{"EW034D01CCE3;", kReadM2, "EW0374014C3C;",
-                                                              "EW037301CCBD;", kReadM3, "xqh;"}));
+        QCOMPARE(bench.radio().commands(), (QList<QByteArray>{"EW034D01CCE3;", readBack(1, 2), "EW0374014C3C;",
+                                                              "EW037301CCBD;", readBack(2, 4), "xqh;"}));
         QCOMPARE(bench.memoryText(1), QStringLiteral("TE"));
         QCOMPARE(bench.memoryText(2), QStringLiteral("QRL?"));
     }
@@ -412,9 +427,12 @@ private slots:
     // radio ends holding what the owner is told, and the window closes as
     // saved only when the read-back shows the memory stored. M1 is retyped
     // "VVV VVV"; against the late radio, whose every write costs a wait,
-    // M2 "TEST" becomes "TXSX". Every radio that stores the writes ends with
-    // the new text; the late one may instead stop the save (a late answer
-    // can miss every try of a write), and then the box says what it holds.
+    // M2 "TEST" becomes "TXSX". Every radio that stores the writes and does
+    // not refuse them ends with the new text; the late one may instead stop
+    // the save (a late answer can miss every try of a write), and then the
+    // box says what it holds. A radio that refuses a write ("?;") stops the
+    // save at once, whether it stored the write or not, and the box says it
+    // refused.
     void saveAgainstEveryRadio_data()
     {
         QTest::addColumn<int>("behaviour");
@@ -463,8 +481,25 @@ private slots:
             QVERIFY2(told, qPrintable(box));
             QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
         }
+        const bool refuses = radio == Behaviour::Refused || radio == Behaviour::RefusedStored;
         if (!late)
-            QCOMPARE(stayed, !WriteBehaviours::canStore(radio));
+            QCOMPARE(stayed, refuses || !WriteBehaviours::canStore(radio));
+        if (refuses) {
+            // The first write refused at each try (stored each time by the
+            // one radio): no further write, the read-back, and the text
+            // behind it; then the box.
+            const QString expected = radio == Behaviour::Refused ? old : QStringLiteral("VQ CQ DE ZP4 K");
+            QCOMPARE(held, expected);
+            QCOMPARE(bench.boxes(),
+                     QStringList{QStringLiteral("The ZP4 refused the write to M1: read back, M1 in the ZP4 holds "
+                                                "\"%1\". The save stopped there.\nYour changes are kept: press Save "
+                                                "to try again.")
+                                     .arg(expected)});
+            const QByteArray first = CWMemoryPlan::ByteWrite{0, 39, Morse::GetMorse(QLatin1Char('V'))}.command();
+            QList<QByteArray> sent = bench.radio().commands();
+            sent.removeAll(QByteArray("xqh;"));
+            QCOMPARE(sent, QList<QByteArray>(EepromWrite::kTries, first) << readBack(0, 7) << readBehind(0, 7));
+        }
         if (radio == Behaviour::Silent) {
             QCOMPARE(held, old);
             QVERIFY2(bench.boxes().first().startsWith(
@@ -479,7 +514,7 @@ private slots:
             QList<QByteArray> sent = bench.radio().commands();
             sent.removeAll(QByteArray("xqh;"));
             QCOMPARE(sent.size(), writes + 1);
-            QCOMPARE(sent.last(), kReadM1);
+            QCOMPARE(sent.last(), readBack(0, 7));
         }
     }
 
@@ -514,7 +549,7 @@ private slots:
                                                            "holds \"VV  VVV\". The save stopped there. M3 was not "
                                                            "written.\nYour changes are kept: press Save to try again.")});
         QCOMPARE(radio->commands().count("EW03250118BF;"), EepromWrite::kTries);   // the write and two rewrites
-        QCOMPARE(radio->commands().count(kReadM1), EepromWrite::kTries);
+        QCOMPARE(radio->commands().count(readBack(0, 7)), EepromWrite::kTries);
         QCOMPARE(bench.rec->beeps, 1);
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
         QCOMPARE(editor->CWmemfield[0]->text(), QStringLiteral("VVV VVV"));
@@ -586,15 +621,8 @@ private slots:
     // finished, the save stops before the next one, and the window stays
     // with what it did not write, saying so. What the radio now holds is the
     // window's reference: the old text saved again is stored again.
-    void cancelDuringTheSave_data()
-    {
-        QTest::addColumn<bool>("twoMemories");
-        QTest::newRow("M1 alone") << false;
-        QTest::newRow("M3 left unwritten") << true;
-    }
     void cancelDuringTheSave()
     {
-        QFETCH(bool, twoMemories);
         QVERIFY(bench.start());
         const QString old = QStringLiteral("CQ CQ DE ZP4 K");
         bench.storeMemory(0, old);
@@ -603,8 +631,7 @@ private slots:
         QVERIFY(editor);
         answerYes();
         editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
-        if (twoMemories)
-            editor->CWmemfield[2]->setText(QStringLiteral("TU"));
+        editor->CWmemfield[2]->setText(QStringLiteral("TU"));
         bench.radio().setDelayFor("EW", 100);
         bench.radio().clearLog();
         bool fieldsDisabled = false;
@@ -623,16 +650,9 @@ private slots:
         QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
         QVERIFY(editor->SaveButton->isEnabled());
         QCOMPARE(editor->DisplayStatus->text(), QStringLiteral("Ready"));
-        if (twoMemories) {
-            QCOMPARE(bench.boxes().size(), 1);
-            QVERIFY2(bench.boxes().first().contains(QStringLiteral("M3 was not written")),
-                     qPrintable(bench.boxes().first()));
-            // M1 read back as written: the box names only what was not.
-            QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("The save was cancelled. M3 was not written.\n")),
-                     qPrintable(bench.boxes().first()));
-        } else {
-            QVERIFY(bench.boxes().isEmpty());
-        }
+        // M1 read back as written: the box names only what was not.
+        QCOMPARE(bench.boxes(), QStringList{QStringLiteral("The save was cancelled. M3 was not written.\nYour changes "
+                                                           "are kept: press Save to try again.")});
 
         // The old text typed back and saved: the radio holds it again.
         bench.radio().setDelayFor("EW", 0);
@@ -642,7 +662,61 @@ private slots:
         QTRY_VERIFY(editor.isNull());
         QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
         QCOMPARE(bench.memoryText(0), old);
-        QCOMPARE(bench.memoryText(2), twoMemories ? QStringLiteral("TU") : QStringLiteral("73"));
+        QCOMPARE(bench.memoryText(2), QStringLiteral("TU"));
+    }
+
+    // Cancel answered Yes while the last memory changed is written: nothing
+    // is left for it to stop, so the save completes, read-back included, and
+    // the window closes as the owner asked, as after a save; the radio holds
+    // what the fields showed.
+    void cancelWhileTheLastMemoryIsWritten_data()
+    {
+        QTest::addColumn<QList<int>>("changed");
+        QTest::newRow("M1 alone") << QList<int>{0};
+        QTest::newRow("M5 after M2") << QList<int>{1, 4};
+    }
+    void cancelWhileTheLastMemoryIsWritten()
+    {
+        QFETCH(QList<int>, changed);
+        QVERIFY(bench.start());
+        for (int i = 0; i < 6; ++i)
+            bench.storeMemory(i, QStringLiteral("CQ CQ DE ZP4 K"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        answerYes();
+        QStringList typed;
+        for (int i = 0; i < 6; ++i)
+            typed << (changed.contains(i) ? QStringLiteral("VVV M%1").arg(i + 1) : QStringLiteral("CQ CQ DE ZP4 K"));
+        for (const int i : changed)
+            editor->CWmemfield[size_t(i)]->setText(typed.at(i));
+        bench.radio().setDelayFor("EW", 50);
+        bench.radio().clearLog();
+        // Cancel once the second write to the last memory has gone out.
+        const int last = changed.last();
+        const auto writesToLast = [&] {
+            int n = 0;
+            for (const QByteArray &command : bench.radio().commands()) {
+                bool ok = false;
+                const int address = command.mid(4, 2).toInt(&ok, 16);
+                if (command.startsWith("EW03") && ok && address / 40 == last)
+                    ++n;
+            }
+            return n;
+        };
+        QString status;
+        WhenHolds cancel([&] { return writesToLast() >= 2; }, [&] {
+            editor->CancelButton->click();
+            status = editor->DisplayStatus->text();
+        });
+        editor->SaveButton->click();
+        QVERIFY(cancel.done());
+        QCOMPARE(status, QStringLiteral("Cancelling..."));
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(bench.memoryText(i), typed.at(i));
+        QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+        QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("Ready"));
     }
 
     // A write that goes unanswered leaves its memory part old, part new:
@@ -665,8 +739,9 @@ private slots:
         QVERIFY(editor);
         bench.loseReplies(nullptr);
         QCOMPARE(bench.radio().commands().count("EW03250118BF;"), EepromWrite::kTries);
-        QCOMPARE(bench.radio().commands().count(kReadM1), 1);
-        QCOMPARE(bench.radio().commands().size(), 2 + EepromWrite::kTries + 1);   // nothing written after it
+        QCOMPARE(bench.radio().commands().count(readBack(0, 7)), 1);
+        QCOMPARE(bench.radio().commands().count(readBehind(0, 7)), 1);
+        QCOMPARE(bench.radio().commands().size(), 2 + EepromWrite::kTries + 2);   // nothing written after it
         QCOMPARE(bench.memoryText(0), QStringLiteral("VVVCQ DE ZP4 K"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().startsWith(QStringLiteral("The ZP4 stopped answering the writes to M1: read "
@@ -690,8 +765,8 @@ private slots:
         // The three characters the radio holds otherwise, the read-back, "xqh;".
         QList<QByteArray> expected;
         for (int k = 0; k < 3; ++k)
-            expected << CWMemoryPlan::ByteWrite{0, 39 - k, Morse::GetMorse(old.at(k)), false}.command();
-        QCOMPARE(bench.radio().commands(), expected << kReadM1 << QByteArray("xqh;"));
+            expected << CWMemoryPlan::ByteWrite{0, 39 - k, Morse::GetMorse(old.at(k))}.command();
+        QCOMPARE(bench.radio().commands(), expected << readBack(0, 14) << QByteArray("xqh;"));
     }
 
     // A memory whose read-back goes unanswered is not known: the box says
@@ -706,12 +781,12 @@ private slots:
         QVERIFY(editor);
         editor->CWmemfield[0]->setText(QStringLiteral("VVV VVV"));
         editor->CWmemfield[2]->setText(QStringLiteral("TU"));
-        bench.radio().setFailCount(kReadM1.left(6), EepromWrite::kTries, FakeRadio::Failure::Garbled);
+        bench.radio().setFailCount(readBack(0, 7).left(10), EepromWrite::kTries, FakeRadio::Failure::Garbled);
         bench.radio().clearLog();
         editor->SaveButton->click();
         QVERIFY(editor);
-        QCOMPARE(bench.radio().commands().count(kReadM1), EepromWrite::kTries);
-        QVERIFY(!bench.radio().commands().contains(kReadM3));
+        QCOMPARE(bench.radio().commands().count(readBack(0, 7)), EepromWrite::kTries);
+        QVERIFY(!bench.radio().commands().contains(readBack(2, 2)));
         QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
         QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
         QCOMPARE(bench.boxes().size(), 1);
@@ -737,8 +812,44 @@ private slots:
         // radio holds them), its read-back; then M3.
         const QList<QByteArray> commands = bench.radio().commands();
         QCOMPARE(commands.size(), 8 + 1 + 2 + 1 + 1);
-        QCOMPARE(commands.at(8), kReadM1);
-        QCOMPARE(commands.at(11), kReadM3);
+        QCOMPARE(commands.at(8), readBack(0, 7));
+        QCOMPARE(commands.at(11), readBack(2, 2));
+        QCOMPARE(bench.boxes().size(), 1);
+    }
+
+    // After a save whose read-back failed, the window's bytes of the memory
+    // are from before it, and the radio holds that save's longer text. The
+    // next save, shorter, compares only what it writes (the codes and the
+    // terminator): the bytes behind the new terminator, which the read from
+    // before no longer matches, are neither compared nor written.
+    void readBackComparesWhatTheSaveWrites()
+    {
+        QVERIFY(bench.start());
+        bench.storeMemory(0, QStringLiteral("CQ"));
+        QPointer<CWMemoryEditClass> editor = openAndRead();
+        QVERIFY(editor);
+        editor->CWmemfield[0]->setText(QStringLiteral("CQ CQ DE ZP4 K"));
+        // Every try of the read-back garbled.
+        bench.radio().setFailCount("ER03", EepromWrite::kTries, FakeRadio::Failure::Garbled);
+        editor->SaveButton->click();
+        QVERIFY(editor);
+        QVERIFY2(bench.boxes().size() == 1 && bench.boxes().first().startsWith(QStringLiteral("M1 could not be read back")),
+                 qPrintable(bench.boxes().join(QLatin1Char('\n'))));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("CQ CQ DE ZP4 K"));
+        const QByteArray behind = bench.bank3().mid(0, 36);   // behind a terminator at address 36
+
+        bench.radio().clearLog();
+        editor->CWmemfield[0]->setText(QStringLiteral("VVV"));
+        editor->SaveButton->click();
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(bench.radio().commands().last(), QByteArray("xqh;"));
+        QCOMPARE(bench.memoryText(0), QStringLiteral("VVV"));
+        QCOMPARE(bench.bank3().mid(0, 36), behind);
+        QList<QByteArray> expected;
+        for (int k = 0; k < 3; ++k)
+            expected << CWMemoryPlan::ByteWrite{0, 39 - k, Morse::GetMorse(QLatin1Char('V'))}.command();
+        expected << CWMemoryPlan::ByteWrite{0, 36, Morse::kTerminator}.command() << readBack(0, 3) << "xqh;";
+        QCOMPARE(bench.radio().commands(), expected);
         QCOMPARE(bench.boxes().size(), 1);
     }
 
@@ -817,7 +928,7 @@ private slots:
         QTRY_VERIFY(bench.radio().rawReceived().endsWith("xqh;"));
         QCOMPARE(quint8(bench.bank3().at(26)), quint8(0x0A));   // R
         QCOMPARE(quint8(bench.bank3().at(address)), quint8(0x17));
-        QCOMPARE(wireAfterOpen(), "EW031A010AD8;" + kReadM1 + "xqh;");
+        QCOMPARE(wireAfterOpen(), "EW031A010AD8;" + readBack(0, int(shown.size())) + "xqh;");
     }
 
     // A word space the radio holds at the end of a memory is a pause the
@@ -911,7 +1022,8 @@ private slots:
 
     // Replies lost on the line while Cancel (answered Yes) or the close box
     // waits for the memory being written: each of its writes still gets all
-    // its tries, and the memory ends whole and new in the radio.
+    // its tries, and the memory ends whole and new in the radio; it was the
+    // only one, so the window closes.
     void memoryFinishesThroughLostReplies_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -939,10 +1051,7 @@ private slots:
         });
         editor->SaveButton->click();
         QVERIFY(stop.done());
-        if (cancel)
-            QVERIFY(editor);   // Cancel leaves the window open
-        else
-            QTRY_VERIFY(editor.isNull());
+        QTRY_VERIFY(editor.isNull());
         bench.loseReplies(nullptr);
         QCOMPARE(bench.memoryText(0), QStringLiteral("VVV VVV"));
         QVERIFY2(bench.boxes().isEmpty(), qPrintable(bench.boxes().join(QLatin1Char('\n'))));

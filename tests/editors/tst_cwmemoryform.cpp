@@ -33,7 +33,7 @@ class TestCWMemoryForm : public QObject {
         editor->StartTimer->stop();
         if (openFields)
             for (int i = 0; i < 6; ++i)
-                editor->StoreRead(i, CWMemoryPlan::MemoryBytes{Morse::kTerminator});
+                editor->StoreRead(i, QByteArray(39, char(Morse::kErased)) + char(Morse::kTerminator));
         editor->show();
         return editor;
     }

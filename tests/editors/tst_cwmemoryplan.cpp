@@ -1,5 +1,5 @@
-// The CW memories without a window: the read commands, decoding a reply, the
-// text a field stores, unsaved changes and the plan of one-byte writes.
+// The CW memories without a window: the read commands, the bytes of a reply,
+// the text a field stores, unsaved changes and the plan of one-byte writes.
 #include "editors/CWMemoryPlan.h"
 #include "editors/Morse.h"
 #include "link/CommandExchange.h"
@@ -9,17 +9,6 @@
 using namespace CWMemoryPlan;
 
 namespace {
-
-// What the radio holds in memory write.memory after the write: its byte at
-// its place when the radio answered, and a byte no longer known (0, never
-// the terminator) when it did not.
-void Record(CWMemoryPlan::MemoryBytes &bytes, const CWMemoryPlan::ByteWrite &write, bool answered)
-{
-    const int k = CWMemoryPlan::Address(write.memory, 0) - write.address;
-    if (k < 0 || k >= CWMemoryPlan::kMemoryBytes)
-        return;
-    bytes[size_t(k)] = answered ? write.value : 0;
-}
 
 // A reply to the read of memory i whose bytes, in text order, are textBytes
 // (the rest erased).
@@ -104,13 +93,10 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, ok);
         QFETCH(QString, text);
-        MemoryBytes bytes{};
-        bytes.fill(0x42);
-        QCOMPARE(DecodeReply(memory, ReadCommand(memory), reply, &bytes), ok);
+        const std::optional<QByteArray> data = ReplyData(memory, ReadCommand(memory), reply);
+        QCOMPARE(data.has_value(), ok);
         if (ok)
-            QCOMPARE(MemoryText(bytes), text);
-        else
-            QCOMPARE(bytes[0], quint8(0x42));   // untouched
+            QCOMPARE(MemoryText(FromData(*data)), text);
     }
 
     void storedText_data()
@@ -128,7 +114,14 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, stored);
-        QCOMPARE(StoredText(field, MemoryBytes{}), stored);   // bytes that hold no code
+        // Typed into an erased M1: what the save stores there.
+        std::array<MemoryBytes, kMemories> bytes{};
+        bytes.fill(memoryBytes(QByteArray(1, char(Morse::kErased))));
+        Texts currents;
+        currents[0] = field;
+        const WritePlan p = PlanWrites(bytes, currents, allRead());
+        QCOMPARE(Morse::MorseToCString(p.memories[0], 39), stored);
+        QCOMPARE(quint8(p.memories[0].back()), Morse::kTerminator);
     }
 
     // Each case: the bytes read for M1 and M2 in text order (the others
@@ -220,6 +213,23 @@ private slots:
             << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R "), QString()}
             << all << QList<QByteArray>{"EW031A010AD8;"} << 1
             << QList<QByteArray>{code17AtTheEndAndR, erased};
+        // A 0x00 the radio holds is such a code too: it keeps its place.
+        QByteArray withCode00 = withCode17;
+        withCode00[2] = char(0x00);
+        QByteArray withCode00AndR = withCode17AndR;
+        withCode00AndR[2] = char(0x00);
+        QTest::newRow("code 0x00 kept when the last K becomes R")
+            << QList<QByteArray>{withCode00, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R"), QString()} << all
+            << QList<QByteArray>{"EW031A010AD8;"} << 1
+            << QList<QByteArray>{withCode00AndR, erased};
+        QByteArray code00AtTheEnd = code17AtTheEnd;
+        code00AtTheEnd[14] = char(0x00);
+        QByteArray code00AtTheEndAndR = code17AtTheEndAndR;
+        code00AtTheEndAndR[14] = char(0x00);
+        QTest::newRow("code 0x00 after the last character kept when the K becomes R")
+            << QList<QByteArray>{code00AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 R "), QString()}
+            << all << QList<QByteArray>{"EW031A010AD8;"} << 1
+            << QList<QByteArray>{code00AtTheEndAndR, erased};
         QTest::newRow("code 0x17 after the last character deleted")
             << QList<QByteArray>{code17AtTheEnd, erased} << QStringList{QStringLiteral("CQ CQ DE ZP4 K"), QString()}
             << all << QList<QByteArray>{"EW031901CC17;"} << 0
@@ -351,7 +361,10 @@ private slots:
                 MemoryBytes after = bytes[2];
                 for (const ByteWrite &w : p.writes)
                     after[size_t(39 - (w.address - 80))] = w.value;
-                const QString expected = asks ? StoredText(current, bytes[2]) : current;
+                // An edited text is stored without its trailing blanks.
+                QString expected = current;
+                while (asks && expected.endsWith(QLatin1Char(' ')))
+                    expected.chop(1);
                 QVERIFY2(MemoryText(after).compare(expected, Qt::CaseInsensitive) == 0,
                          qPrintable(which + QStringLiteral(": the radio holds \"%1\"").arg(MemoryText(after))));
             }
@@ -359,55 +372,55 @@ private slots:
     }
 
     // A save that stops part way leaves the window with what the radio now
-    // holds: a later save of the text first read stores it again, and a
-    // memory an unanswered write left unknown is written whole.
+    // holds, as read back: a later save of the text first read stores it
+    // again, and a memory that could not be read back (unknown) is written
+    // whole.
     void answeredWritesAreWhatTheRadioHolds()
     {
         const QString old = QStringLiteral("CQ CQ DE ZP4 K");
         std::array<MemoryBytes, kMemories> bytes{};
         bytes.fill(encoded(QString()));
-        // The radio's M1, all 40 bytes (behind the terminator: erased).
+        // The radio's M1, all 40 bytes in text order (behind the terminator:
+        // erased).
         QByteArray radio(40, char(Morse::kErased));
         const QByteArray oldCodes = codes(old.toLatin1());
         radio.replace(0, oldCodes.size(), oldCodes);
         bytes[0] = encoded(old);
-        // Saves text over M1: the first `answered` writes are stored and
-        // answered; then, when lost is set, one more is stored but its reply
-        // lost; the save stops there.
-        const auto save = [&](const QString &text, const Flags &unknown, qsizetype answered, bool lost) {
+        // Saves text over M1: the first `stored` writes reach the radio, then
+        // the save stops. When readBack is set the window keeps what the
+        // radio then holds (the read-back); otherwise it keeps its record.
+        const auto save = [&](const QString &text, const Flags &unknown, qsizetype stored, bool readBack) {
             Texts currents;
             for (int i = 0; i < kMemories; ++i)
                 currents[size_t(i)] = MemoryText(bytes[size_t(i)]);
             currents[0] = text;
             const WritePlan p = PlanWrites(bytes, currents, allRead(), unknown);
-            for (qsizetype k = 0; k < p.writes.size() && k < answered + (lost ? 1 : 0); ++k) {
-                const ByteWrite &w = p.writes.at(k);
-                radio[39 - w.address] = char(w.value);
-                Record(bytes[0], w, k < answered);
+            for (qsizetype k = 0; k < p.writes.size() && k < stored; ++k)
+                radio[39 - p.writes.at(k).address] = char(p.writes.at(k).value);
+            if (readBack) {
+                QByteArray addressOrder;
+                for (int a = 0; a < 40; ++a)
+                    addressOrder += radio.at(39 - a);
+                bytes[0] = FromData(addressOrder);
             }
             return p;
         };
-        const auto radioText = [&] {
-            MemoryBytes all{};
-            for (int k = 0; k < 40; ++k)
-                all[size_t(k)] = quint8(radio.at(k));
-            return MemoryText(all);
-        };
+        const auto radioText = [&] { return Morse::MorseToCString(radio, 39); };
 
-        // Three writes answered, then the save stopped.
-        save(QStringLiteral("VVV VVV"), {}, 3, false);
+        // Three writes stored, then the save stopped.
+        save(QStringLiteral("VVV VVV"), {}, 3, true);
         QCOMPARE(radioText(), QStringLiteral("VVVCQ DE ZP4 K"));
         QCOMPARE(MemoryText(bytes[0]), QStringLiteral("VVVCQ DE ZP4 K"));
         // The old text saved again is written back.
-        WritePlan p = save(old, {}, 100, false);
+        WritePlan p = save(old, {}, 100, true);
         QVERIFY(!p.writes.isEmpty());
         QCOMPARE(radioText(), old);
         QCOMPARE(MemoryText(bytes[0]), old);
 
-        // The fourth write unanswered (but stored): M1 is unknown, and the
-        // next save writes it whole, also where the field shows the text
-        // first read.
-        save(QStringLiteral("VVV VVV"), {}, 3, true);
+        // Four writes stored, but M1 could not be read back: it is unknown,
+        // and the next save writes it whole, also where the field shows the
+        // text first read.
+        save(QStringLiteral("VVV VVV"), {}, 4, false);
         QCOMPARE(radioText(), QStringLiteral("VVV Q DE ZP4 K"));
         Flags unknown{};
         unknown[0] = true;
@@ -417,15 +430,14 @@ private slots:
                 originals[size_t(i)] = currents[size_t(i)] = MemoryText(bytes[size_t(i)]);
             QVERIFY(HasUnsavedChanges(originals, currents, allRead(), unknown));
         }
-        p = save(old, unknown, 100, false);
+        p = save(old, unknown, 100, true);
         QCOMPARE(p.writes.size(), old.size() + 1);
         QCOMPARE(radioText(), old);
     }
 
     // A memory an unanswered write left unknown is written whole: a blank
-    // over a code without a character writes that code again, inside the
-    // text and at its end; a byte the unanswered write left unknown (0) is
-    // no such code.
+    // over a code without a character (0x00 like any) writes that code
+    // again, inside the text and at its end.
     void unknownMemoryKeepsItsCodes_data()
     {
         QTest::addColumn<QByteArray>("bytesRead");
@@ -437,9 +449,12 @@ private slots:
         QTest::newRow("the code at the end deleted")
             << QByteArray::fromHex("0D170D17CC") << QStringLiteral("K K")
             << QList<QByteArray>{"EW0327010DC8;", "EW03260117BF;", "EW0325010DCA;", "EW032401CC0C;"};
-        QTest::newRow("a byte left unknown is a word space")
+        QTest::newRow("a 0x00 code inside")
             << QByteArray::fromHex("0D000DCC") << QStringLiteral("K K")
-            << QList<QByteArray>{"EW0327010DC8;", "EW0326018056;", "EW0325010DCA;", "EW032401CC0C;"};
+            << QList<QByteArray>{"EW0327010DC8;", "EW03260100D6;", "EW0325010DCA;", "EW032401CC0C;"};
+        QTest::newRow("a 0x00 code at the end")
+            << QByteArray::fromHex("0D00CC") << QStringLiteral("K ")
+            << QList<QByteArray>{"EW0327010DC8;", "EW03260100D6;", "EW032501CC0B;"};
     }
     void unknownMemoryKeepsItsCodes()
     {
