@@ -2,12 +2,22 @@
 
 #include "link/DataIO.h"
 #include "link/Globals.h"
+#include "link/HexDigits.h"
 #include "platform/Events.h"
 
 namespace {
 
 constexpr int kSerialTries = 5;
 constexpr int kSerialRetryMs = 10;
+
+// The block command ("ER" or "EW") of the last exchange when its wait ended
+// with no reply; empty after any other exchange.
+QByteArray g_unanswered;
+
+bool isBlockCommand(const QByteArray &cmd)
+{
+    return HexDigits::startsWithNoCase(cmd, "ER") || HexDigits::startsWithNoCase(cmd, "EW");
+}
 
 } // namespace
 
@@ -19,7 +29,12 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan)
     DataIO::Exchange exchange(io);
     if (!exchange.held())
         return {};
-    io->Flush();
+    // Another try of a block command that got no reply keeps what came in
+    // since: the late answer to the try before is an answer all the same.
+    const bool retry = !g_unanswered.isEmpty() && g_unanswered == cmd;
+    g_unanswered.clear();
+    if (!retry)
+        io->Flush();
     io->Write(cmd);
     const auto complete = [io, &cmd] { return ReplyComplete(cmd, io->LookAhead()); };
     // Once the program has ended (quitting) no reply can come: the exchange
@@ -27,14 +42,14 @@ QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan)
     if (plan.firstMs > 0 && !complete() && !Events::quitting())
         Events::doEventsUntil(plan.firstMs, complete);
     for (int poll = 0; poll < plan.polls; ++poll) {
-        if (complete()) {
-            const QByteArray received = io->ReadAll();
-            return received.mid(StrayReplyLength(cmd, received));
-        }
+        if (complete())
+            return ReplyIn(cmd, io->ReadAll());
         if (Events::quitting())
             break;
         Events::doEventsUntil(plan.stepMs, complete);
     }
+    if (isBlockCommand(cmd))
+        g_unanswered = cmd;
     return {};
 }
 

@@ -25,13 +25,19 @@ inline constexpr PollPlan kSharedPollPlan{};
 
 // Flushes the radio link, sends the command and waits (letting events run)
 // as the plan says for input that ends in ";". Returns all input received up
-// to then, or empty on time-out (or when refused because another exchange is
-// waiting right now). Stray text in front of the reply (a lone ";", and in
-// the wait of an "EW" whatever is not its answer, such as the late echo of
-// the write before it: see StrayReplyLength) neither ends the wait nor comes
-// back with the reply, so the right reply arriving later in the same wait is
-// still taken. A wait that sees the reply complete ends at once: the
-// time-out is the same, but no time is lost after the reply is in.
+// to then (a read: its one reply, see ReplyIn), or empty on time-out (or when
+// refused because another exchange is waiting right now). Stray text in
+// front of the reply (a lone ";", and in the wait of an "EW" whatever is not
+// its answer, such as the late echo of the write before it: see
+// StrayReplyLength) neither ends the wait nor comes back with the reply, so
+// the right reply arriving later in the same wait is still taken. A wait that
+// sees the reply complete ends at once: the time-out is the same, but no
+// time is lost after the reply is in.
+//
+// When the exchange before was of the same block command ("ER" or "EW") and
+// got no reply, this one is another try of it: the input is not flushed, so
+// an answer to the earlier try that came in since (or is still coming in) is
+// taken as the reply.
 QByteArray SendCommandGetResponse(const QByteArray &cmd, const PollPlan &plan = kSharedPollPlan);
 
 // Reads the radio's serial number with "SN;" (up to 5 tries) into

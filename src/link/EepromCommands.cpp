@@ -184,7 +184,34 @@ qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received)
 
 bool ReplyComplete(const QByteArray &cmd, const QByteArray &received)
 {
-    return received.endsWith(';') && received.size() > StrayReplyLength(cmd, received);
+    const qsizetype stray = StrayReplyLength(cmd, received);
+    if (isRead(cmd))
+        return received.indexOf(';', stray) >= 0;
+    return received.endsWith(';') && received.size() > stray;
+}
+
+QByteArray ReplyIn(const QByteArray &cmd, const QByteArray &received)
+{
+    const qsizetype stray = StrayReplyLength(cmd, received);
+    if (!isRead(cmd))
+        return received.mid(stray);
+    const int bank = HexDigits::pair(cmd, 2);
+    const int address = HexDigits::pair(cmd, 4);
+    const int count = HexDigits::pair(cmd, 6);
+    QByteArray first;
+    qsizetype start = stray;
+    for (qsizetype end = received.indexOf(';', start); end >= 0; end = received.indexOf(';', start)) {
+        const QByteArrayView piece = QByteArrayView(received).sliced(start, end + 1 - start);
+        start = end + 1;
+        if (!CanBeReply(cmd, piece))
+            continue;
+        if (first.isEmpty())
+            first = piece.toByteArray();
+        if (bank >= 0 && address >= 0 && count >= 0
+            && ERReplyData(quint8(bank), quint8(address), quint8(count), cmd, piece))
+            return piece.toByteArray();
+    }
+    return first;
 }
 
 QList<QByteArray> TakeReplies(const QByteArray &cmd, QByteArray &input)

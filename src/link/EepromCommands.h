@@ -78,8 +78,17 @@ bool CanBeReply(QByteArrayView cmd, QByteArrayView piece);
 qsizetype StrayReplyLength(const QByteArray &cmd, const QByteArray &received);
 
 // Whether received holds the whole reply to cmd: it ends in ";" and holds
-// more than the stray text in front (see StrayReplyLength).
+// more than the stray text in front (see StrayReplyLength). For "ER" a piece
+// up to a ";" that can be its reply is enough, whatever follows it.
 bool ReplyComplete(const QByteArray &cmd, const QByteArray &received);
+
+// The reply to cmd in received (where ReplyComplete holds), as an exchange
+// returns it: the text behind the stray pieces in front. A read ("ER") takes
+// one reply alone: the first that begins with its own echo and is whole (its
+// data read correctly, see ERReplyData), else the first piece that can be its
+// reply; the text around it (a second answer behind it, such as the late
+// answer to an earlier try of the same read) is dropped.
+QByteArray ReplyIn(const QByteArray &cmd, const QByteArray &received);
 
 // Takes the complete replies to cmd off the front of input, in order, each
 // with its final ";"; pieces that cannot be a reply to cmd are dropped.

@@ -22,7 +22,7 @@ bool Outcome::known() const
     return true;
 }
 
-bool Send(const QByteArray &command, QByteArray *reply, const std::function<bool()> &stop, const Exchange &exchange)
+bool Send(const QByteArray &command, QByteArray *reply, const Exchange &exchange)
 {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         const QByteArray answer = exchangeOf(exchange, command);
@@ -30,8 +30,6 @@ bool Send(const QByteArray &command, QByteArray *reply, const std::function<bool
             *reply = answer;
         if (SaveRestoreZP4Config::EWReplyAnswered(command, answer))
             return true;
-        if (stop && stop())
-            break;
     }
     return false;
 }
@@ -65,7 +63,7 @@ QList<QByteArray> Rewrites(const Span &span, const QByteArray &held, bool byteWi
         }
         qsizetype end = i + 1;
         if (!byteWise)
-            while (end < size && end - i < kReadBytes && !(end < held.size() && held.at(end) == span.data.at(end)))
+            while (end < size && end - i < kWriteBytes && !(end < held.size() && held.at(end) == span.data.at(end)))
                 ++end;
         commands << SaveRestoreZP4Config::FormatEWCommand(span.bank, quint8(span.address + i), quint8(end - i),
                                                           span.data.mid(i, end - i));
@@ -82,7 +80,7 @@ Outcome WriteBlock(const QList<QByteArray> &writes, const QList<Span> &spans, co
     for (int round = 1; round <= kTries; ++round) {
         for (const QByteArray &command : std::as_const(pending)) {
             QByteArray reply;
-            if (!Send(command, &reply, {}, options.exchange)) {
+            if (!Send(command, &reply, options.exchange)) {
                 outcome.answered = false;
                 outcome.refused = reply.endsWith("?;");
                 break;
@@ -96,8 +94,12 @@ Outcome WriteBlock(const QList<QByteArray> &writes, const QList<Span> &spans, co
         for (qsizetype i = 0; i < spans.size(); ++i) {
             const Span &span = spans.at(i);
             outcome.held[i] = Read(span.bank, span.address, int(span.data.size()), readTries, options.exchange);
-            if (outcome.held.at(i).isEmpty())
-                return outcome;   // what the radio holds there is not known
+            if (outcome.held.at(i).isEmpty()) {
+                // What the radio holds there and behind it is not known now.
+                for (qsizetype later = i + 1; later < spans.size(); ++later)
+                    outcome.held[later].clear();
+                return outcome;
+            }
             pending << Rewrites(span, outcome.held.at(i), options.byteWise);
         }
         if (pending.isEmpty()) {

@@ -24,6 +24,8 @@ namespace EepromWrite {
 constexpr int kTries = 3;
 // Bytes of one read-back "ER" command at most.
 constexpr int kReadBytes = 64;
+// Bytes of one "EW" command at most.
+constexpr int kWriteBytes = 64;
 
 // One exchange of a command and its reply (empty: no answer).
 using Exchange = std::function<QByteArray(const QByteArray &command)>;
@@ -31,10 +33,8 @@ using Exchange = std::function<QByteArray(const QByteArray &command)>;
 // Sends the "EW" command until the radio answers it (EWReplyAnswered: "?;"
 // and the late answer to an earlier write do not count), at most kTries
 // times, through exchange (the shared exchange when none is given); *reply
-// (when given) gets the last reply. No further try goes out once stop() says
-// so. True when it was answered.
-bool Send(const QByteArray &command, QByteArray *reply = nullptr, const std::function<bool()> &stop = {},
-          const Exchange &exchange = {});
+// (when given) gets the last reply. True when it was answered.
+bool Send(const QByteArray &command, QByteArray *reply = nullptr, const Exchange &exchange = {});
 
 // Reads count bytes at bank/address with "ER" (in reads of at most
 // kReadBytes, each tried up to tries times until its reply is whole and
@@ -76,13 +76,15 @@ struct Options {
 // are written again ("EW" over each run of them, or byte by byte) and read
 // again, kTries rounds in all. After a write that gets no answer no further
 // write goes out; the spans are then read once (one try each) to learn what
-// the radio holds. Nothing stops a block once begun: Cancel, a close and a
-// quit wait for its read-back.
+// the radio holds. A span that cannot be read ends the block: it and the
+// spans behind it are held empty (not known), whatever an earlier round read
+// there. Nothing stops a block once begun: Cancel, a close and a quit wait
+// for its read-back.
 Outcome WriteBlock(const QList<QByteArray> &writes, const QList<Span> &spans, const Options &options = {});
 
 // The "EW" commands that write again the bytes where held differs from data
 // (span.data), at span's place: one over each run of differing bytes (at
-// most kReadBytes a command), or one a byte when byteWise.
+// most kWriteBytes a command), or one a byte when byteWise.
 QList<QByteArray> Rewrites(const Span &span, const QByteArray &held, bool byteWise);
 
 } // namespace EepromWrite

@@ -218,6 +218,38 @@ private slots:
         QCOMPARE(EWReplyAnswered(command, reply), answered);
     }
 
+    // The reply rules for "?;": a refusal ends the wait of any command at
+    // once, a write's too, but it answers no write.
+    void refusal_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<bool>("canBeReply");
+        const QByteArray write = FormatEWCommand(3, 0xC0, 2, QByteArray("\x41\x42"));
+        const QByteArray read = FormatERCommand(3, 0xC0, 2);
+        QTest::newRow("EW refused") << write << QByteArray("?;") << true;
+        QTest::newRow("EW answered") << write << QByteArray("EW03C002;") << true;
+        QTest::newRow("EW: the write before's echo") << write << QByteArray("EW03BF01;") << false;
+        QTest::newRow("EW: cut off") << write << QByteArray("?") << false;
+        QTest::newRow("ER refused") << read << QByteArray("?;") << true;
+        QTest::newRow("ER: a write's echo") << read << QByteArray("EW03C002;") << false;
+        QTest::newRow("SN refused") << QByteArray("SN;") << QByteArray("?;") << true;
+        QTest::newRow("SN: ; alone") << QByteArray("SN;") << QByteArray(";") << false;
+    }
+    void refusal()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, canBeReply);
+        QCOMPARE(CanBeReply(command, piece), canBeReply);
+        if (piece == "?;") {
+            // A refusal alone, or behind another answer, answers no write.
+            QVERIFY(!EWReplyAnswered(command, piece));
+            QVERIFY(!EWReplyAnswered(command, "EW03BF01;" + piece));
+            QVERIFY(!EWReplyAnswered(command, piece + piece));
+        }
+    }
+
     void serialNumberReply_data()
     {
         QTest::addColumn<QByteArray>("reply");

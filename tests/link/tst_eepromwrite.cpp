@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace SaveRestoreZP4Config;
 using WriteBehaviours::Behaviour;
 
@@ -54,24 +56,106 @@ private slots:
         const EepromWrite::Outcome outcome =
             EepromWrite::WriteBlock(writes, {{kBank, kAddress, data}}, options);
 
+        const Behaviour b = Behaviour(behaviour);
         const QByteArray radio = held(link.radio, int(data.size()));
-        if (WriteBehaviours::canStore(Behaviour(behaviour))) {
-            QCOMPARE(radio, data);
-            QVERIFY(outcome.written);
+        // What the outcome says is what the radio holds; the block counts as
+        // written only when the radio holds it.
+        if (outcome.known())
+            QCOMPARE(outcome.held.value(0), radio);
+        QCOMPARE(outcome.written, radio == data);
+        const bool refuses = b == Behaviour::Refused || b == Behaviour::RefusedStored;
+        QCOMPARE(outcome.refused, refuses);
+        if (refuses) {
+            // The first write is refused: no write follows it, and the radio
+            // holds that write or nothing of it, as read back.
+            QVERIFY(!outcome.answered);
             QVERIFY(outcome.known());
-            QCOMPARE(outcome.held.value(0), data);
+            QCOMPARE(radio, b == Behaviour::RefusedStored ? data.left(3) + old.mid(3) : old);
+            QCOMPARE(answered, 0);
+            // A refusal ends each try's wait at once: all the tries of the
+            // write and the read-back take less than one wait for nothing.
+            qint64 firstWrite = -1;
+            qint64 firstRead = -1;
+            for (const FakeRadio::Command &command : link.radio.received()) {
+                if (firstWrite < 0 && command.text.startsWith("EW"))
+                    firstWrite = command.atMs;
+                if (firstRead < 0 && command.text.startsWith("ER"))
+                    firstRead = command.atMs;
+            }
+            QVERIFY(firstWrite >= 0 && firstRead > firstWrite);
+            QVERIFY2(firstRead - firstWrite < kSharedPollPlan.timeoutMs(),
+                     qPrintable(QString::number(firstRead - firstWrite)));
+        } else if (WriteBehaviours::canStore(b)) {
+            QCOMPARE(radio, data);
+            QVERIFY(outcome.answered || b == Behaviour::LateLost);
             // A radio answering later than the wait may leave the last write
             // unanswered: the read-back still shows it stored.
-            if (Behaviour(behaviour) == Behaviour::LateLost)
+            if (b == Behaviour::LateLost)
                 QVERIFY(answered <= 2);
             else
                 QCOMPARE(answered, 2);
         } else {
             QCOMPARE(radio, old);
-            QVERIFY(!outcome.written);
             QVERIFY(!outcome.answered);
             QVERIFY(!outcome.known());
         }
+    }
+
+    // A span that cannot be read back ends the block: it and the spans behind
+    // it are not known, whatever an earlier round read there.
+    void spansBehindAnUnreadOneAreNotKnown()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        FakeRadio *radio = &link.radio;
+        auto writes = std::make_shared<int>(0);
+        auto reads = std::make_shared<int>(0);
+        radio->setCommandHook([radio, writes, reads](const QByteArray &command) -> std::optional<QByteArray> {
+            if (command.startsWith("EW")) {
+                // The first write of the second span is answered, not stored.
+                if (++*writes != 2)
+                    radio->answer(command);
+                return command.left(8) + ';';
+            }
+            // Each span is read once; every read after that is refused.
+            if (command.startsWith("ER") && ++*reads > 2)
+                return QByteArray("?;");
+            return std::nullopt;
+        });
+        const QByteArray first("AB");
+        const QByteArray second("CD");
+        const EepromWrite::Outcome outcome = EepromWrite::WriteBlock(
+            {FormatEWCommand(kBank, kAddress, 2, first), FormatEWCommand(kBank, kAddress + 0x10, 2, second)},
+            {{kBank, kAddress, first}, {kBank, quint8(kAddress + 0x10), second}});
+        QCOMPARE(held(link.radio, 2), first);
+        QCOMPARE(link.radio.eepromBank(kBank).mid(kAddress + 0x10, 2), second);   // the second round's write
+        QVERIFY(!outcome.written);
+        QVERIFY(!outcome.known());
+        QCOMPARE(outcome.held, (QList<QByteArray>{QByteArray(), QByteArray()}));
+    }
+
+    // A slow radio whose answer to a read comes in from 1.8 to 2.4 s after
+    // the command, around the end of the wait: the next try of the read
+    // keeps what came in, and the read-back succeeds on it.
+    void readBackOfASlowRadio()
+    {
+        LinkFixture link{LinkFixture::Pty};
+        QVERIFY(link.ok());
+        FakeRadio *radio = &link.radio;
+        radio->setCommandHook([radio](const QByteArray &command) -> std::optional<QByteArray> {
+            if (!command.startsWith("ER"))
+                return std::nullopt;
+            const QByteArray reply = radio->answer(command);
+            radio->sendUnsolicited(reply.left(8), 1800);
+            radio->sendUnsolicited(reply.mid(8), 2400);
+            return QByteArray();
+        });
+        const QByteArray data("XY");
+        const EepromWrite::Outcome outcome =
+            EepromWrite::WriteBlock({FormatEWCommand(kBank, kAddress, 2, data)}, {{kBank, kAddress, data}});
+        QVERIFY(outcome.written);
+        QCOMPARE(outcome.held.value(0), data);
+        QCOMPARE(link.radio.commands().count(FormatERCommand(kBank, kAddress, 2)), 2);
     }
 
     // A cell that never takes the new value: the outcome says so and names
@@ -130,7 +214,7 @@ private slots:
     }
 
     // The rewrite of what differs: a command over each run of differing bytes
-    // (split at 64 bytes), or one a byte.
+    // (split at the 64 bytes one "EW" takes), or one a byte.
     void rewrites_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -144,10 +228,11 @@ private slots:
         QTest::newRow("byte-wise")
             << QByteArray("ABCD") << QByteArray("AxxD") << true
             << QList<QByteArray>{FormatEWCommand(kBank, kAddress + 1, 1, "B"), FormatEWCommand(kBank, kAddress + 2, 1, "C")};
-        QTest::newRow("a long run splits at 64")
-            << QByteArray(70, 'Q') << QByteArray(70, 'q') << false
-            << QList<QByteArray>{FormatEWCommand(kBank, kAddress, 64, QByteArray(64, 'Q')),
-                                 FormatEWCommand(kBank, kAddress + 64, 6, QByteArray(6, 'Q'))};
+        constexpr int most = EepromWrite::kWriteBytes;
+        QTest::newRow("a long run splits at the most one write takes")
+            << QByteArray(most + 6, 'Q') << QByteArray(most + 6, 'q') << false
+            << QList<QByteArray>{FormatEWCommand(kBank, kAddress, most, QByteArray(most, 'Q')),
+                                 FormatEWCommand(kBank, kAddress + most, 6, QByteArray(6, 'Q'))};
     }
     void rewrites()
     {

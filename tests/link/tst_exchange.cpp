@@ -139,6 +139,44 @@ private slots:
         QVERIFY(ParseResponse(0, 2, 0, er, reply));
     }
 
+    // Another try of a block command that got no reply keeps what came in
+    // since: the answer to the try before, in after its wait, is taken at
+    // once. Any other command starts from an empty input as before.
+    void anotherTryKeepsALateAnswer_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("kept");
+        for (const int transport : {int(LinkFixture::Pty), int(LinkFixture::Tcp)}) {
+            const QByteArray name = transport == LinkFixture::Pty ? "pty, " : "tcp, ";
+            QTest::newRow(name + "ER") << transport << FormatERCommand(0, 0, 2) << QByteArray("ER000002FFFF00;");
+            QTest::newRow(name + "EW") << transport << FormatEWCommand(0, 0, 1, "A") << QByteArray("EW000001;");
+            QTest::newRow(name + "SN: flushed") << transport << QByteArray("SN;") << QByteArray();
+        }
+    }
+    void anotherTryKeepsALateAnswer()
+    {
+        QFETCH(int, transport);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, kept);
+        LinkFixture link{LinkFixture::Transport(transport)};
+        QVERIFY(link.ok());
+        constexpr int kLateMs = 500;
+        link.radio.setDelayFor(command.left(2), kLateMs);
+        // A short wait, as a caller's own plan may have: the answer comes
+        // after it.
+        const PollPlan plan{0, 10, 5};
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(SendCommandGetResponse(command, plan), QByteArray());
+        if (timer.elapsed() >= kLateMs)
+            QSKIP("machine too slow for this timing");
+        QVERIFY(link.waitForInput(8, 4 * kLateMs)); // the answer to the first try is in
+        QCOMPARE(SendCommandGetResponse(command, plan), kept);
+        QVERIFY(link.radio.waitForCommands(2, 2000));
+        QCOMPARE(link.radio.commands(), (QList<QByteArray>{command, command}));
+    }
+
     // A ";" that ends an earlier reply read short can arrive after the next
     // command went out (on a line that delivers byte by byte). It is not the
     // answer to a command whose reply carries text, and does not come back
@@ -160,6 +198,11 @@ private slots:
                                                  << QByteArray("ER000002FFFF00;") << QByteArray("ER000002FFFF00;");
             QTest::newRow(name + "EW answered by ; alone")
                 << transport << QByteArray("EW00000100FF;") << QByteArray() << QByteArray(";") << QByteArray(";");
+            // Two answers to a read in one wait (the late one to an earlier
+            // try and its own): it takes one.
+            QTest::newRow(name + "ER answered twice")
+                << transport << QByteArray("ER000002FE;") << QByteArray()
+                << QByteArray("ER000002FFFF00;ER000002FFFF00;") << QByteArray("ER000002FFFF00;");
             QTest::newRow(name + "EW after the echo of the write before")
                 << transport << QByteArray("EW03110142A9;") << QByteArray("EW031001;") << QByteArray("EW031101;")
                 << QByteArray("EW031101;");
@@ -212,10 +255,12 @@ private slots:
         QTest::newRow("EW: its own echo behind it") << write << QByteArray("EW031001;EW031101;") << 9 << true;
         QTest::newRow("EW: its own echo in lower case") << write << QByteArray("ew031101;") << 0 << true;
         QTest::newRow("EW: a part behind it") << write << QByteArray("EW031001;EW03") << 9 << false;
-        QTest::newRow("EW: two strays, then ;") << write << QByteArray("EW031001;?;;") << 11 << true;
+        QTest::newRow("EW: the write before's echo, then refused") << write << QByteArray("EW031001;?;") << 9 << true;
         QTest::newRow("EW: whole command echoed") << write << write << 0 << true;
         QTest::newRow("EW: a form never seen") << write << QByteArray("EW;") << 0 << true;
-        QTest::newRow("EW: refused, then its answer") << write << QByteArray("?;;") << 2 << true;
+        // A refusal ends the wait (it answers nothing: see EWReplyAnswered).
+        QTest::newRow("EW: refused") << write << QByteArray("?;") << 0 << true;
+        QTest::newRow("EW: refused, then ;") << write << QByteArray("?;;") << 0 << true;
         // A read's reply begins with its own echo: the late answer to a
         // write in front of it is passed over.
         const QByteArray read = FormatERCommand(3, 0x28, 2);
@@ -225,6 +270,10 @@ private slots:
             << read << QByteArray("EW032701;ER032802414201;") << 9 << true;
         QTest::newRow("ER: another read's reply") << read << QByteArray("ER032702414202;") << 15 << false;
         QTest::newRow("ER: refused") << read << QByteArray("?;") << 0 << true;
+        // A read's reply is whole at its ";", whatever comes in behind it.
+        QTest::newRow("ER: its reply, then the start of another")
+            << read << QByteArray("ER032802414201;ER03") << 0 << true;
+        QTest::newRow("ER: its reply cut short") << read << QByteArray("ER0328024142") << 0 << false;
     }
     void strayReplyLength()
     {
@@ -234,6 +283,45 @@ private slots:
         QFETCH(bool, complete);
         QCOMPARE(StrayReplyLength(command, received), qsizetype(stray));
         QCOMPARE(ReplyComplete(command, received), complete);
+    }
+
+    // What an exchange returns from the input of its wait: the text behind
+    // the strays; a read its one reply, the first whole one that begins with
+    // its own echo, what comes with it dropped.
+    void replyIn_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("SN") << QByteArray("SN;") << QByteArray("SN01234;") << QByteArray("SN01234;");
+        QTest::newRow("SN behind a ;") << QByteArray("SN;") << QByteArray(";SN01234;") << QByteArray("SN01234;");
+        QTest::newRow("SN twice: both") << QByteArray("SN;") << QByteArray("SN01234;SN01234;")
+                                      << QByteArray("SN01234;SN01234;");
+        const QByteArray write = "EW03110142A9;";
+        QTest::newRow("EW behind the write before's echo")
+            << write << QByteArray("EW031001;EW031101;") << QByteArray("EW031101;");
+        QTest::newRow("EW refused") << write << QByteArray("?;") << QByteArray("?;");
+        const QByteArray read = FormatERCommand(3, 0x28, 2);
+        const QByteArray own = "ER032802414250;";   // 0x41 0x42, summed
+        QTest::newRow("ER: its reply") << read << own << own;
+        QTest::newRow("ER: its reply twice") << read << own + own << own;
+        QTest::newRow("ER: its reply, then the start of another") << read << own + "ER03" << own;
+        QTest::newRow("ER: behind a write's late echo") << read << "EW032701;" + own << own;
+        QTest::newRow("ER: behind the end of a reply cut short") << read << "4250;" + own << own;
+        QTest::newRow("ER: a garbled one, then a whole one")
+            << read << QByteArray("ER0328024#4250;") + own << own;
+        QTest::newRow("ER: refused, then its reply") << read << "?;" + own << own;
+        QTest::newRow("ER: refused") << read << QByteArray("?;") << QByteArray("?;");
+        QTest::newRow("ER: garbled alone")
+            << read << QByteArray("ER0328024#4250;") << QByteArray("ER0328024#4250;");
+    }
+    void replyIn()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, reply);
+        QVERIFY(ReplyComplete(command, received));
+        QCOMPARE(ReplyIn(command, received), reply);
     }
 
     // The one rule that splits received text into replies, as the request

@@ -43,7 +43,9 @@ QList<Row> rows();
 void apply(FakeRadio &radio, Behaviour behaviour);
 
 // Whether under behaviour every write the path makes can be stored in the
-// end (all but Silent; a worn cell takes a write again).
+// end (all but Silent and Refused; a worn cell takes a write again). Under
+// RefusedStored a path that stops at the first refusal holds that write
+// alone: a block of one write is then stored whole, a block of more is not.
 bool canStore(Behaviour behaviour);
 
 } // namespace WriteBehaviours
