@@ -11,7 +11,9 @@
 //   at the end: ProgressWin()->close()  or, in trace mode, ProgressWin()->TraceEnding()
 //
 // The user can close the window only with "Close", and only while it is
-// enabled; the program's own ProgressWinClass::close() always closes it. A window left open
+// enabled; the program's own ProgressWinClass::close() always closes it.
+// Ctrl+Q in it asks to quit as in the main window (a running operation ends
+// first). A window left open
 // after a trace run is taken over by the next operation with its old lines.
 #include "platform/TextEditing.h"
 

@@ -138,7 +138,10 @@ bool SendReadCommand(qint64 minLength, const QString &cmd)
     QByteArray received;
     strResult.clear();
     for (;;) {
-        Events::sleepCurrentThreadUntil(kReadPollMs, [&received, io, minLength] {
+        // Events run while the reply is awaited, as in every other wait: a
+        // close or quit asked now is heard at once, so no query follows this
+        // one (its caller asks Events::stopAsked()).
+        Events::doEventsUntil(kReadPollMs, [&received, io, minLength] {
             return QString::fromUtf8(received + io->LookAhead()).size() >= minLength;
         });
         received += io->ReadAll();

@@ -37,7 +37,8 @@ bool SenseStatus();
 // resets revisions and speed and returns False.
 bool setStatus(const QString &status);
 // In "Main" only: sends cmd, collects at least minLength characters (2 s
-// limit) into strResult; False when nothing was sent.
+// limit) into strResult, letting events run meanwhile (a close asked in the
+// wait is heard in it); False when nothing was sent.
 bool SendReadCommand(qint64 minLength, const QString &cmd);
 bool SendReadRevisionCommand(const QString &cmd);
 // The revision read, then the serial number (SaveRestoreZP4Config::

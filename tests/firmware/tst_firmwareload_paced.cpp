@@ -36,6 +36,7 @@ private slots:
     void lostBytesOnAPacedLine();
     void logMenuLeftOpenHoldsNoBlock();
     void fullLoadAtLineRate();
+    void quitDuringALoadWithASlowRestart_data();
     void quitDuringALoadWithASlowRestart();
 };
 
@@ -227,14 +228,23 @@ void TestFirmwareLoadPaced::fullLoadAtLineRate()
     QVERIFY(blockMs < floorMs * 1.10);
 }
 
+void TestFirmwareLoadPaced::quitDuringALoadWithASlowRestart_data()
+{
+    QTest::addColumn<bool>("inProgressWindow");
+    QTest::newRow("the main window's Quit") << false;
+    QTest::newRow("Ctrl+Q in the progress window") << true;
+}
+
 // Ctrl+Q ten seconds into the blocks, with a radio that needs 4.5 s to
 // restart after the end block while the load waits 4 s: the quit waits for
 // the load, whose check after the restart keeps trying until the radio
 // answers. The load is reported as it went (the new revision, no "failed"
 // line or box), no further radio check follows it, and the program then
-// ends by itself.
+// ends by itself. The same whether the quit is asked in the main window or
+// with the keys in the progress window, the window in front during a load.
 void TestFirmwareLoadPaced::quitDuringALoadWithASlowRestart()
 {
+    QFETCH(bool, inProgressWindow);
     Rig rig;
     QVERIFY(rig.ok);
     rig.radio->setLineRate(true);
@@ -243,23 +253,42 @@ void TestFirmwareLoadPaced::quitDuringALoadWithASlowRestart()
     Window1Class *w = rig.window;
     w->show();
 
+    // The progress window is the active one when the keys are pressed in it.
+    const WhenHolds inFront(
+        [inProgressWindow] {
+            ProgressWinClass *progress = ProgressWinClass::openWindow();
+            return inProgressWindow && progress && progress->isVisible();
+        },
+        [] { ProgressWinClass::openWindow()->activateWindow(); });
     QElapsedTimer blocks;
+    bool heard = false;   // the quit was taken when asked: the close waits for the load
     const WhenHolds quit(
         [&] {
             if (!blocks.isValid() && rig.bootLoader->acceptedBlocks() > 0)
                 blocks.start();
             return blocks.isValid() && blocks.elapsed() >= 10000;
         },
-        [w] { w->FileQuit()->trigger(); });
+        [w, inProgressWindow, &heard] {
+            if (!inProgressWindow) {
+                w->FileQuit()->trigger();
+            } else {
+                ProgressWinClass *progress = ProgressWinClass::openWindow();
+                QVERIFY(progress && progress->isActiveWindow());
+                QVERIFY(progress->ActivityLog->hasFocus());
+                QTest::keyClick(progress->ActivityLog, Qt::Key_Q, Qt::ControlModifier);
+            }
+            heard = Events::closeWaiting();
+        });
     int acceptedAtQuit = -1;
     const WhenHolds quitAsked([&] { return quit.done(); }, [&] { acceptedAtQuit = rig.bootLoader->acceptedBlocks(); });
 
     w->SendZP4Button->setEnabled(true);
     w->SendZP4Button_Action();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.rec->quits.isEmpty(), 180000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.rec->quits.isEmpty() || (quit.done() && !heard), 180000);
 
     // The quit came in the middle of the blocks and waited for the load.
     QVERIFY(quit.done());
+    QVERIFY(heard);
     QVERIFY2(acceptedAtQuit > 0 && acceptedAtQuit < 900, qPrintable(QString::number(acceptedAtQuit)));
     QCOMPARE(rig.rec->quits, QList<int>{0});
     QVERIFY(rig.bootLoader->endAccepted());

@@ -10,6 +10,8 @@
 #include "firmware/RadioCheck.h"
 #include "support/WhenHolds.h"
 
+#include <QAction>
+
 using namespace ConnectionTest;
 using namespace FirmwareTest;
 
@@ -237,6 +239,37 @@ private slots:
         QCOMPARE(dialogs.notices, 0);
         QCOMPARE(desk.rec->boxes, QStringList());
         QTRY_COMPARE(desk.rec->quits, QList<int>{0});
+        link.close(w);
+    }
+
+    // "Check Version Now" against a radio that answers "I;" but never "RV;",
+    // Ctrl+Q while the revision is awaited: the quit is heard in that wait,
+    // no query follows it, no box or notice opens, and the program ends by
+    // itself once that wait is over.
+    void quitWhileCheckVersionNowAwaitsTheRevision()
+    {
+        Desk desk;
+        const QString folder = desk.home.filePath(QStringLiteral("fw")) + "/";
+        QVERIFY(MakeFolder(folder, {"zp4fw0108.hex"}));
+        Window1Class *w = ReadyWith(folder);
+        RadioOnWindow link;
+        QVERIFY(link.open(w, false));
+        link.radio->setReply("RV;", QByteArray());   // never answered
+        Dialogs dialogs;
+        dialogs.install();
+        const WhenHolds quit([&] { return link.radio->commands().contains("RV;"); }, [w] { w->FileQuit()->trigger(); });
+
+        QTest::mouseClick(w->GetRevButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.rec->quits, QList<int>{0}, 10000);
+
+        QVERIFY(quit.done());
+        QVERIFY(!w->isVisible());
+        QTest::qWait(100);   // nothing more reaches the radio
+        QCOMPARE(link.radio->commands(), (QList<QByteArray>{"I;", "RV;"}));
+        QCOMPARE(Desk::logLines(w).count(QStringLiteral("The ZP4 Utility will close when the running radio action has ended.")),
+                 1);
+        QCOMPARE(dialogs.notices, 0);
+        QCOMPARE(desk.rec->boxes, QStringList());
         link.close(w);
     }
 

@@ -160,7 +160,7 @@ private slots:
     // A close of the main window asked for while a refresh runs. A radio
     // check (Stop::AfterExchange) ends after the exchange in progress: no
     // further query of its attempt, no further attempt, also when the close
-    // comes in the pause between two. The check of a firmware load
+    // comes in the pause between two or in the wait of the revision query. The check of a firmware load
     // (Stop::Never) keeps every try and reads what the radio answers. The
     // close waits for the refresh, then the window closes and the program
     // ends.
@@ -168,7 +168,7 @@ private slots:
     {
         QTest::addColumn<int>("stop");
         QTest::addColumn<QString>("radio");
-        QTest::addColumn<QString>("closeAt");   // "I; 1", "I; 2": while that identification runs; "pause"
+        QTest::addColumn<QString>("closeAt");   // "<command> n": while the n-th command runs; "pause"
         QTest::addColumn<bool>("result");
         QTest::addColumn<QList<QByteArray>>("commands");
         QTest::addColumn<QString>("revision");
@@ -183,6 +183,8 @@ private slots:
             << check << "boot loader" << "pause" << false << Commands{"I;"} << "--" << qint64(42) << true;
         QTest::newRow("check, a radio that answers only I;, close while it answers")
             << check << "I; only" << "I; 1" << true << Commands{"I;"} << "--" << qint64(0) << false;
+        QTest::newRow("check, a radio that answers only I;, close in the revision query")
+            << check << "I; only" << "RV; 2" << true << Commands{"I;", "RV;"} << "N/A" << qint64(0) << false;
         QTest::newRow("load, radio silent twice, close in the first identification")
             << load << "late" << "I; 1" << true << Commands{"I;", "I;", "I;", "RV;", "SN;"} << "01.07"
             << qint64(1234) << true;
