@@ -494,8 +494,7 @@ QString CWMemoryEditClass::FailedMemoryText() const
                                         : QStringLiteral("%1 was not stored as written").arg(name);
     if (m_unknown[size_t(i)]) {
         if (m_failedAnswered)
-            return QStringLiteral("%1 could not be read back from the ZP4 after it was written, so what it holds now "
-                                  "is not known.")
+            return QStringLiteral("%1 could not be read back from the ZP4, so what it holds now is not known.")
                 .arg(name);
         return QStringLiteral("%1, and %2 could not be read back, so what it holds now is not known.").arg(why, name);
     }

@@ -791,8 +791,8 @@ private slots:
         QCOMPARE(bench.memoryText(2), QStringLiteral("73"));
         QCOMPARE(bench.boxes().size(), 1);
         QVERIFY2(bench.boxes().first().startsWith(
-                     QStringLiteral("M1 could not be read back from the ZP4 after it was written, so what it holds "
-                                    "now is not known. The save stopped there. M3 was not written.")),
+                     QStringLiteral("M1 could not be read back from the ZP4, so what it holds now is not known. "
+                                    "The save stopped there. M3 was not written.")),
                  qPrintable(bench.boxes().first()));
         QCOMPARE(bench.w->DisplayStatus->text(), QStringLiteral("CW Memory write failed"));
 
