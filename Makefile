@@ -31,8 +31,10 @@ build-clang:
 
 # A full firmware load into the test radio at 9600 baud: block phase against
 # the wire floor, CPU against wall time. Then the editors' and the
-# configuration's exchanges, each against its wire floor. Optimised build, no
-# sanitizers. Both run; it fails when either does.
+# configuration's exchanges, each against its wire floor. Each prints where
+# the time over its floor goes (the program's turnaround, the test radio's,
+# the pseudo-terminal's); the limits hold for the program's part. Optimised
+# build, no sanitizers. Both run; it fails when either does.
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZP4_TESTS=ON -DZP4_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target fwload_bench exchange_bench

@@ -8,6 +8,13 @@
 // its standard input closes. Then it prints one line on what its boot loader
 // holds, against the image HexText::FirmwareImage(seed):
 //   flash ok|wrong end accepted|missing groups <n> refusals <n>
+// and one on the line between blocks, summed over every block that followed
+// a block (microseconds on the radio's clock):
+//   gaps <n> idle <us> radio <us> roundtrip <us>
+// idle: from an acknowledgement's arrival (by the line's rate) to the next
+// block's first byte on the line; radio: how late the radio handed the
+// acknowledgement over (its own part); roundtrip: from then to the next
+// block's first byte (the pseudo-terminal both ways and the program).
 #include "firmware/McuImage.h"
 #include "support/FakeBootLoader.h"
 #include "support/FakeRadio.h"
@@ -35,10 +42,26 @@ int main(int argc, char **argv)
     while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
     }
 
+    qint64 gaps = 0, idleUs = 0, radioUs = 0, roundTripUs = 0;
+    const QList<FakeRadio::Turn> turns = radio.turns();
+    for (qsizetype k = 0; k + 1 < turns.size(); ++k) {
+        const FakeRadio::Turn &block = turns.at(k);
+        const FakeRadio::Turn &next = turns.at(k + 1);
+        if (block.commandBytes != BootBlock::Length || next.commandBytes != BootBlock::Length
+            || block.replySentUs < 0)
+            continue;
+        ++gaps;
+        idleUs += next.commandStartUs - block.replyDueUs;
+        radioUs += block.replySentUs - block.replyDueUs;
+        roundTripUs += next.commandStartUs - block.replySentUs;
+    }
+
     const McuImage expected = HexText::LoadedFlash(HexText::FirmwareImage(seed));
     std::printf("flash %s end %s groups %lld refusals %d\n", bootLoader.image() == expected ? "ok" : "wrong",
                 bootLoader.endAccepted() ? "accepted" : "missing",
                 static_cast<long long>(bootLoader.groups().size()), bootLoader.refusals());
+    std::printf("gaps %lld idle %lld radio %lld roundtrip %lld\n", static_cast<long long>(gaps),
+                static_cast<long long>(idleUs), static_cast<long long>(radioUs), static_cast<long long>(roundTripUs));
     std::fflush(stdout);
     radio.stop();
     return 0;

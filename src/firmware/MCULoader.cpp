@@ -136,9 +136,11 @@ void AwaitByte(qint64 startTicks, qint64 limitTicks)
     }
     if (io->BytesAvailable() > 0)
         return;
+    // The sleep pulls what arrives into the port's buffer: the check after
+    // each wake-up looks there without asking the port again.
     const qint64 endMs = ((startTicks + limitTicks + 1) * 1000 + 59) / 60;
     Events::sleepCurrentThreadUntil(int(qMax<qint64>(endMs - Clock::msecs(), 1)),
-                                    [io] { return io->BytesAvailable() > 0; });
+                                    [io] { return io->BytesBuffered() > 0; });
 }
 
 } // namespace
@@ -306,8 +308,11 @@ bool WriteBlockToRadio(const quint8 *bytes, quint32 count, quint32 blockNumber, 
             AwaitByte(start, kAckTicks);
             reply = QString::fromLatin1(io->Read(1));
         } while (reply.isEmpty() && Clock::ticks() - start <= kAckTicks);
-        TraceLater(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')
-                   + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
+        // The next block follows the acknowledgement at once: the trace line
+        // is made only when it is shown.
+        if (Globals::m_TraceMode)
+            TraceLater(QStringLiteral("Response ") + Quoted(reply) + QLatin1Char(' ')
+                       + Milliseconds(Clock::microseconds() - startMicro) + QStringLiteral(" ms"));
         if (reply.compare(ack, Qt::CaseInsensitive) == 0) {
             result = true;
             if (m_dwCurrentBlockRetries > 0)

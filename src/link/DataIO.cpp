@@ -16,6 +16,13 @@
 
 namespace {
 QPointer<DataIO> g_endpoint;
+DataIO::LineWatch g_lineWatch = nullptr;
+
+void WatchInput(QIODevice *port)
+{
+    if (g_lineWatch)
+        g_lineWatch(false, port->bytesAvailable());
+}
 
 // Output that has not left the port after this long is left to the OS.
 constexpr int kWriteWaitMs = 1000;
@@ -35,6 +42,8 @@ void pushOutput(Port *port)
 
 int DataIO::connectTimeoutMs = 5000;
 
+void DataIO::setLineWatch(LineWatch watch) { g_lineWatch = watch; }
+
 DataIO::DataIO(QSerialPort *serial, QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_serial(serial), m_socket(socket)
 {
@@ -42,9 +51,15 @@ DataIO::DataIO(QSerialPort *serial, QTcpSocket *socket, QObject *parent)
     // Data that arrive while events run end the waits for a reply at once
     // (the pump holds these signals off, and reads what it pulled itself).
     if (m_serial)
-        connect(m_serial, &QIODevice::readyRead, this, [] { Events::inputArrived(); });
+        connect(m_serial, &QIODevice::readyRead, this, [this] {
+            WatchInput(m_serial);
+            Events::inputArrived();
+        });
     if (m_socket)
-        connect(m_socket, &QIODevice::readyRead, this, [] { Events::inputArrived(); });
+        connect(m_socket, &QIODevice::readyRead, this, [this] {
+            WatchInput(m_socket);
+            Events::inputArrived();
+        });
     Events::setPump([](int ms) {
         if (g_endpoint)
             g_endpoint->pump(ms);
@@ -105,7 +120,9 @@ void DataIO::pumpSerial(int ms)
     if (!m_serial || !m_serial->isOpen())
         return;
     const QSignalBlocker blocker(m_serial);
-    if (!m_serial->waitForReadyRead(ms))
+    if (m_serial->waitForReadyRead(ms))
+        WatchInput(m_serial);
+    else
         m_serial->clearError(); // a plain time-out leaves the port usable
 }
 
@@ -114,7 +131,8 @@ void DataIO::pumpSocket(int ms)
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     const QSignalBlocker blocker(m_socket);
-    m_socket->waitForReadyRead(ms);
+    if (m_socket->waitForReadyRead(ms))
+        WatchInput(m_socket);
 }
 
 QIODevice *DataIO::pumpedInput()
@@ -149,6 +167,8 @@ bool DataIO::Write(const QByteArray &data)
         if (m_socket->write(data) != data.size())
             return false;
         pushOutput(m_socket);
+        if (g_lineWatch)
+            g_lineWatch(true, data.size());
         return m_socket->state() == QAbstractSocket::ConnectedState;
     }
     if (!m_serial || !m_serial->isOpen())
@@ -158,6 +178,8 @@ bool DataIO::Write(const QByteArray &data)
     if (m_serial->write(data) != data.size())
         return false;
     pushOutput(m_serial);
+    if (g_lineWatch)
+        g_lineWatch(true, data.size());
     return true;
 }
 
@@ -301,6 +323,13 @@ qint64 DataIO::BytesAvailable()
     if (!input)
         return 0;
     return input->bytesAvailable();
+}
+
+qint64 DataIO::BytesBuffered() const
+{
+    if (Globals::m_Networked)
+        return m_socket && m_socket->isOpen() ? m_socket->bytesAvailable() : 0;
+    return m_serial && m_serial->isOpen() ? m_serial->bytesAvailable() : 0;
 }
 
 // ---- errors ----

@@ -56,6 +56,9 @@ public:
     // Up to count received bytes, removed from the input.
     QByteArray Read(qint64 count);
     qint64 BytesAvailable();
+    // The received bytes already in the open port's buffer, without pulling
+    // more from the OS (for a check right after a pump).
+    qint64 BytesBuffered() const;
 
     QSerialPort *serialPort() const { return m_serial; }
     QTcpSocket *socket() const { return m_socket; }
@@ -90,6 +93,15 @@ public:
 
     // Bound of the network connect in milliseconds.
     static int connectTimeoutMs;
+
+    // --- for the benchmark ---
+    // Told on the calling thread, the moment it happens, when the program
+    // has handed bytes to the line (out, once the write has returned) and
+    // when received bytes reach the port's buffer (in; bytes = what waits
+    // there now).
+    // Null (the default) for nobody.
+    using LineWatch = void (*)(bool out, qint64 bytes);
+    static void setLineWatch(LineWatch watch);
 
     // Socket error codes shown in the "Socket Error: N" line; never 0.
     enum SocketErrorCode {

@@ -122,12 +122,13 @@ private slots:
         QVERIFY(end.write("LR;"));
         const QList<RawEnd::Piece> pieces = end.read(reply.size(), start);
         QCOMPARE(joined(pieces), reply);
-        // 3 bytes in and 99 byte times out at the least: no byte leaves the
-        // radio before its time on the line, even after a hold-up.
-        QVERIFY2(pieces.last().atUs >= 3 * 1042 + 99 * 1042, qPrintable(QString::number(pieces.last().atUs)));
+        // 3 bytes in and 100 byte times out at the least: no byte arrives
+        // before it has crossed the line, even after a hold-up.
+        QVERIFY2(pieces.last().atUs >= 3 * 1042 + 100 * 1042, qPrintable(QString::number(pieces.last().atUs)));
         QVERIFY2(pieces.size() > 1, "the reply came in one piece");
-        // Nothing came before the command could have crossed the line.
-        QVERIFY(pieces.first().atUs >= 3 * 1042);
+        // The first byte of the reply crosses the line after the command
+        // did: nothing comes before 4 byte times.
+        QVERIFY2(pieces.first().atUs >= 4 * 1042, qPrintable(QString::number(pieces.first().atUs)));
     }
 
     void commandIsAnsweredAfterItArrived_data() { transports_data(); }
@@ -145,9 +146,18 @@ private slots:
         QVERIFY(end.write(command));
         const QList<RawEnd::Piece> pieces = end.read(3, start);
         QCOMPARE(joined(pieces), QByteArray("OK;"));
-        // 200 bytes take 208 ms at 9600 baud, though written in one go.
-        QVERIFY2(pieces.first().atUs >= 200 * 1042, qPrintable(QString::number(pieces.first().atUs)));
+        // 200 bytes take 208 ms at 9600 baud, though written in one go, and
+        // the reply's first byte one byte time more.
+        QVERIFY2(pieces.first().atUs >= 201 * 1042, qPrintable(QString::number(pieces.first().atUs)));
         QCOMPARE(radio.commands(), QList<QByteArray>{command});
+        // The radio's account of the exchange: the command on the line for
+        // its 200 byte times, the reply's last byte due 3 byte times after.
+        const QList<FakeRadio::Turn> turns = radio.turns();
+        QCOMPARE(turns.size(), 1);
+        QCOMPARE(turns.first().commandBytes, 200);
+        QCOMPARE(turns.first().commandEndUs - turns.first().commandStartUs, 200 * 1042);
+        QCOMPARE(turns.first().replyDueUs - turns.first().commandEndUs, 3 * 1042);
+        QVERIFY(turns.first().replySentUs >= turns.first().replyDueUs);
     }
 
     // Replies queued behind one another keep the line's rate, and unasked

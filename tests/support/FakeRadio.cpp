@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -178,6 +179,9 @@ qint64 FakeRadio::pollTimeoutUs()
 
 void FakeRadio::run()
 {
+    // Wake for a byte's time as close to it as the system allows (the
+    // default slack of the thread's timers is 50 us).
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     char buffer[4096];
     while (!m_stop) {
         {
@@ -237,18 +241,24 @@ void FakeRadio::handleInput(const QByteArray &bytes)
     m_raw += bytes;
     // On a paced line the chunk's bytes reach the radio one byte time apart,
     // starting when the line is idle: byte i of it has arrived at
-    // firstUs + (i + 1) * m_byteUs. What was already waiting has arrived.
+    // firstUs + (i + 1) * m_byteUs. Unpaced, they are all there now.
     const qint64 now = nowUs();
-    const qsizetype waiting = m_input.size();
+    const qint64 byteUs = qMax(m_byteUs, 0);
     const qint64 firstUs = qMax(now, m_inputFreeUs);
-    if (m_byteUs > 0)
-        m_inputFreeUs = firstUs + bytes.size() * qint64(m_byteUs);
-    qsizetype consumed = 0; // bytes taken off the front of m_input so far
-    const auto arrivedUs = [&](qsizetype lastIndex) {
-        const qsizetype index = consumed + lastIndex - waiting; // within this chunk
-        return m_byteUs <= 0 || index < 0 ? now : firstUs + (index + 1) * qint64(m_byteUs);
-    };
+    if (byteUs > 0)
+        m_inputFreeUs = firstUs + bytes.size() * byteUs;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        m_inputArrivedUs.push_back(byteUs > 0 ? firstUs + (i + 1) * byteUs : now);
     m_input += bytes;
+    // Takes count bytes off the front of the input: when the last of them
+    // had arrived, and (through startUs) when the first began to cross.
+    const auto take = [&](qsizetype count, qint64 &startUs) {
+        startUs = m_inputArrivedUs.front() - byteUs;
+        const qint64 lastUs = m_inputArrivedUs.at(size_t(count - 1));
+        m_input.remove(0, count);
+        m_inputArrivedUs.erase(m_inputArrivedUs.begin(), m_inputArrivedUs.begin() + count);
+        return lastUs;
+    };
     for (;;) {
         if (m_rawHook && !m_input.isEmpty()) {
             QByteArray reply;
@@ -258,12 +268,19 @@ void FakeRadio::handleInput(const QByteArray &bytes)
             const int taken = hook(input, reply);
             lock.lock();
             if (taken > 0) {
+                // What the hook takes without answering belongs to the
+                // command it answers next (a block taken in pieces).
                 const qsizetype removed = qMin<qsizetype>(taken, m_input.size());
-                m_commandReadyUs = arrivedUs(removed - 1);
-                m_input.remove(0, removed);
-                consumed += removed;
-                if (!reply.isEmpty())
-                    queueReply(reply, 0);
+                qint64 startUs = 0;
+                m_commandReadyUs = take(removed, startUs);
+                if (m_pendingStartUs < 0)
+                    m_pendingStartUs = startUs;
+                m_pendingBytes += removed;
+                if (!reply.isEmpty()) {
+                    queueReply(reply, 0, m_pendingBytes, m_pendingStartUs);
+                    m_pendingStartUs = -1;
+                    m_pendingBytes = 0;
+                }
                 continue;
             }
         }
@@ -271,9 +288,10 @@ void FakeRadio::handleInput(const QByteArray &bytes)
         if (end < 0)
             break;
         const QByteArray command = m_input.left(end + 1);
-        m_commandReadyUs = arrivedUs(end);
-        m_input.remove(0, end + 1);
-        consumed += end + 1;
+        qint64 startUs = 0;
+        m_commandReadyUs = take(end + 1, startUs);
+        m_pendingStartUs = -1;
+        m_pendingBytes = 0;
         m_log.append({command, m_commandReadyUs / 1000});
         int extraDelay = 0;
         for (auto it = m_delayFor.cbegin(); it != m_delayFor.cend(); ++it)
@@ -288,8 +306,15 @@ void FakeRadio::handleInput(const QByteArray &bytes)
         }
         if (!reply)
             reply = replyFor(command);
-        if (reply && !reply->isEmpty())
-            queueReply(*reply, extraDelay);
+        if (reply && !reply->isEmpty()) {
+            queueReply(*reply, extraDelay, command.size(), startUs);
+        } else {
+            Turn turn;
+            turn.commandBytes = command.size();
+            turn.commandStartUs = startUs;
+            turn.commandEndUs = turn.replyDueUs = turn.replySentUs = m_commandReadyUs;
+            m_turns.append(turn);
+        }
     }
     lock.unlock();
     m_logChanged.notify_all();
@@ -373,7 +398,7 @@ QByteArray FakeRadio::answer(const QByteArray &command)
     return modelReply(command);
 }
 
-void FakeRadio::queueReply(const QByteArray &reply, int extraDelayMs)
+void FakeRadio::queueReply(const QByteArray &reply, int extraDelayMs, qint64 commandBytes, qint64 commandStartUs)
 {
     QByteArray text = m_prefix + reply;
     if (m_garble && text.size() > 2)
@@ -381,29 +406,39 @@ void FakeRadio::queueReply(const QByteArray &reply, int extraDelayMs)
     // The radio starts its answer once the command is in (at once unless
     // paced), after any delay set.
     const qint64 readyUs = qMax(m_commandReadyUs, nowUs());
-    queueOutput(text, readyUs + (qint64(m_delayMs) + extraDelayMs) * 1000);
+    Turn turn;
+    turn.commandBytes = commandBytes;
+    turn.replyBytes = text.size();
+    turn.commandStartUs = commandStartUs;
+    turn.commandEndUs = m_commandReadyUs;
+    m_turns.append(turn);
+    const qint64 serial = m_turnBase + m_turns.size() - 1;
+    m_turns.last().replyDueUs = queueOutput(text, readyUs + (qint64(m_delayMs) + extraDelayMs) * 1000, serial);
 }
 
-void FakeRadio::queueOutput(const QByteArray &text, qint64 startUs)
+qint64 FakeRadio::queueOutput(const QByteArray &text, qint64 startUs, qint64 turn)
 {
     const qint64 gapUs = qint64(m_gapMs) * 1000;
     if (m_byteUs > 0) {
-        // Line rate: one byte per write, a byte time apart, after whatever is
-        // still going out; a split adds its gap after each chunk.
-        qint64 due = m_output.empty() ? startUs : qMax(startUs, m_lastDueUs + m_byteUs);
+        // Line rate: one byte per write, handed over when it has crossed the
+        // line: the first a byte time after the radio starts sending (once
+        // whatever is still going out has gone), each next one a byte time
+        // after the one before; a split adds its gap after each chunk.
+        qint64 due = qMax(startUs, m_lastDueUs) + m_byteUs;
         for (qsizetype pos = 0; pos < text.size(); ++pos) {
             if (pos > 0)
                 due += m_byteUs + (m_chunkSize > 0 && pos % m_chunkSize == 0 ? gapUs : 0);
-            m_output.push_back({due, text.mid(pos, 1), true});
+            m_output.push_back({due, text.mid(pos, 1), true, pos + 1 == text.size() ? turn : -1});
         }
         m_lastDueUs = due;
     } else {
         qint64 due = qMax(startUs, m_lastDueUs);
         if (m_chunkSize <= 0 || text.size() <= m_chunkSize) {
-            m_output.push_back({due, text});
+            m_output.push_back({due, text, false, turn});
         } else {
             for (qsizetype pos = 0; pos < text.size(); pos += m_chunkSize) {
-                m_output.push_back({due, text.mid(pos, m_chunkSize)});
+                m_output.push_back({due, text.mid(pos, m_chunkSize), false,
+                                    pos + m_chunkSize >= text.size() ? turn : -1});
                 due += gapUs;
             }
             due -= gapUs;
@@ -412,6 +447,7 @@ void FakeRadio::queueOutput(const QByteArray &text, qint64 startUs)
     }
     std::stable_sort(m_output.begin(), m_output.end(),
                      [](const Output &a, const Output &b) { return a.dueUs < b.dueUs; });
+    return m_lastDueUs;
 }
 
 void FakeRadio::flushDueOutput()
@@ -436,6 +472,9 @@ void FakeRadio::flushDueOutput()
                 m_outputFreeUs = started + m_byteUs;
             }
             bytes = next.bytes;
+            const qint64 turn = next.turn - m_turnBase;
+            if (turn >= 0 && turn < m_turns.size())
+                m_turns[turn].replySentUs = now;
             m_output.pop_front();
         }
         writeOut(bytes);
@@ -537,6 +576,7 @@ QByteArray FakeRadio::eepromBank(int bank) const
 }
 
 QList<FakeRadio::Command> FakeRadio::received() const { std::lock_guard lock(m_mutex); return m_log; }
+QList<FakeRadio::Turn> FakeRadio::turns() const { std::lock_guard lock(m_mutex); return m_turns; }
 
 QList<QByteArray> FakeRadio::commands() const
 {
@@ -554,6 +594,8 @@ void FakeRadio::clearLog()
     std::lock_guard lock(m_mutex);
     m_log.clear();
     m_raw.clear();
+    m_turnBase += m_turns.size();
+    m_turns.clear();
 }
 
 bool FakeRadio::waitForCommands(int count, int timeoutMs) const

@@ -15,10 +15,13 @@
 //
 // It can be silent, late (delay), garbled, split replies into chunks with
 // gaps, or send unsolicited text. In line-rate mode it behaves like a radio
-// behind a 9600-baud line: every byte it sends goes out in a write of its
-// own, one byte time (about 1042 us) after the one before, and it answers a
-// command only once the command's bytes could have crossed the line to it. It logs each command with the time it was
-// complete, so tests can check the bytes on the wire and their spacing.
+// behind a 9600-baud line: every byte it sends reaches the other end in a
+// write of its own when it has crossed the line, one byte time (about
+// 1042 us) after the one before and the first one byte time after the radio
+// starts sending, and it answers a command only once the command's bytes
+// could have crossed the line to it. It logs each command with the time it
+// was complete, so tests can check the bytes on the wire and their spacing,
+// and each exchange with its times on the line (turns()).
 //
 // Extension points (called on the radio's thread; keep them self-contained):
 //   setCommandHook  - answer any ";" command yourself
@@ -51,6 +54,22 @@ public:
         qint64 atMs;      // when it was complete, on the radio's clock (nowMs())
     };
 
+    // One command and the reply it got, on the radio's clock in microseconds
+    // (nowUs()): the line toward the radio carried the command's bytes from
+    // commandStartUs to commandEndUs; the last of the reply's bytes was due
+    // at the other end at replyDueUs (by the line's rate) and handed to it at
+    // replySentUs (-1 while it has not gone out). A ";" command that got no
+    // answer has no reply bytes and its reply times at commandEndUs. A
+    // raw-hook command (a boot-loader block) counts once it is answered.
+    struct Turn {
+        qint64 commandBytes = 0;
+        qint64 replyBytes = 0;
+        qint64 commandStartUs = 0;
+        qint64 commandEndUs = 0;
+        qint64 replyDueUs = 0;
+        qint64 replySentUs = -1;
+    };
+
     // Answers a ";" command: a reply (empty = stay silent), or nullopt to let
     // the radio answer as usual.
     using CommandHook = std::function<std::optional<QByteArray>(const QByteArray &command)>;
@@ -70,8 +89,10 @@ public:
 
     QString slavePath() const { return m_slavePath; }  // pty device for the program
     quint16 port() const { return m_port; }            // TCP port on 127.0.0.1
-    // Milliseconds on the radio's clock (steady, since construction).
+    // Milliseconds and microseconds on the radio's clock (steady, since
+    // construction).
     qint64 nowMs() const;
+    qint64 nowUs() const;
 
     // --- behaviour (may be changed while running) ---
     void setMode(Mode mode);
@@ -125,6 +146,9 @@ public:
     QList<Command> received() const;
     QList<QByteArray> commands() const;
     QByteArray rawReceived() const;
+    // The exchanges since the last clearLog(), in order: every ";" command
+    // (as received()) and every answered raw-hook command.
+    QList<Turn> turns() const;
     void clearLog();
     // Waits (real time, without running events) until count commands were
     // received in all; false after timeoutMs.
@@ -140,6 +164,7 @@ private:
         qint64 dueUs;      // on the radio's clock, microseconds
         QByteArray bytes;
         bool paced = false; // one byte of a line-rate reply
+        qint64 turn = -1;   // the last bytes of this turn's reply (its serial number)
     };
 
     void run();
@@ -147,11 +172,13 @@ private:
     void handleInput(const QByteArray &bytes);
     std::optional<QByteArray> replyFor(const QByteArray &command);   // with m_mutex held
     QByteArray modelReply(const QByteArray &command);                 // with m_mutex held
-    void queueReply(const QByteArray &reply, int extraDelayMs);       // with m_mutex held
-    void queueOutput(const QByteArray &text, qint64 startUs);         // with m_mutex held
+    // Both queue text to go out from startUs on; queueOutput returns when
+    // its last byte is due at the other end.
+    void queueReply(const QByteArray &reply, int extraDelayMs, qint64 commandBytes,
+                    qint64 commandStartUs);                            // with m_mutex held
+    qint64 queueOutput(const QByteArray &text, qint64 startUs, qint64 turn = -1); // with m_mutex held
     void flushDueOutput();
     void writeOut(const QByteArray &bytes);
-    qint64 nowUs() const;
     qint64 pollTimeoutUs();
     void closeClient();
 
@@ -188,7 +215,12 @@ private:
 
     // traffic (guarded by m_mutex)
     QByteArray m_input;
+    std::deque<qint64> m_inputArrivedUs; // when each byte of m_input had arrived
+    qint64 m_pendingStartUs = -1;        // a command the raw hook takes in pieces: its start
+    qint64 m_pendingBytes = 0;           // and its bytes so far
     QList<Command> m_log;
+    QList<Turn> m_turns;
+    qint64 m_turnBase = 0;     // serial number of m_turns.first()
     QByteArray m_raw;
     std::deque<Output> m_output;
     qint64 m_lastDueUs = 0;
