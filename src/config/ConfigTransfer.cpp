@@ -59,10 +59,10 @@ QList<QPair<int, int>> differingRuns(const EepromChunk &chunk, const QByteArray 
     return runs;
 }
 
-// Whether held has none of the chunk's bytes in their places.
-bool holdsNone(const EepromChunk &chunk, const QByteArray &held)
+// Whether the differing runs (differingRuns) leave none of the chunk's
+// bytes in their places.
+bool holdsNone(const EepromChunk &chunk, const QList<QPair<int, int>> &runs)
 {
-    const QList<QPair<int, int>> runs = differingRuns(chunk, held);
     return runs.size() == 1 && runs.first().first == chunk.address
         && runs.first().second == chunk.address + int(chunk.data.size()) - 1;
 }
@@ -88,10 +88,11 @@ QString StoppedChunkText(const EepromChunk &chunk, const ChunkReadBack &readBack
 {
     if (readBack.held.isEmpty())
         return QStringLiteral("not known whether written: ") + ChunkText(chunk);
-    if (holdsNone(chunk, readBack.held))
+    const QList<QPair<int, int>> runs = differingRuns(chunk, readBack.held);
+    if (holdsNone(chunk, runs))
         return QStringLiteral("not written: ") + ChunkText(chunk);
     QStringList places;
-    for (const auto &[first, last] : differingRuns(chunk, readBack.held))
+    for (const auto &[first, last] : runs)
         places.append(first == last ? QStringLiteral("at ") + FormatBankAddress(chunk.bank, first)
                                     : QStringLiteral("from ") + FormatBankAddress(chunk.bank, first)
                           + QStringLiteral(" to ") + FormatBankAddress(chunk.bank, last));
@@ -158,7 +159,7 @@ QString RestoreStoppedOutcome(const QList<EepromChunk> &writes, const QList<Chun
         return QStringLiteral("Configuration was not restored");
     if (stop.readBack.held.isEmpty())
         return QStringLiteral("Configuration may have been restored in part");
-    if (!holdsNone(*stop.chunk, stop.readBack.held))
+    if (!holdsNone(*stop.chunk, differingRuns(*stop.chunk, stop.readBack.held)))
         return QStringLiteral("Configuration was restored only in part");
     return QStringLiteral("Configuration was not restored");
 }
