@@ -78,6 +78,10 @@ void MenuBar1Class::Untitled0()
     auto *quit = new QAction(QStringLiteral("Quit"), menu);
     quit->setObjectName(QStringLiteral("FileQuit"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    // Ctrl+Q quits from whichever of the program's windows is in front (an
+    // editor, the progress window, the About box), not only from this one;
+    // a modal box in front still holds it back.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     quit->setMenuRole(QAction::QuitRole);
     menu->addAction(quit);
     // The quit item has no command of its own: it quits, which closes the

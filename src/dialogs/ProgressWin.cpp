@@ -4,7 +4,6 @@
 #include "dialogs/DialogForm.h"
 #include "platform/Events.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -66,13 +65,6 @@ ProgressWinClass::ProgressWinClass(QWidget *parent)
     connect(CloseIt, &QPushButton::clicked, this, &ProgressWinClass::CloseIt_Action);
 
     setTabOrder(ActivityLog, CloseIt);
-    // Ctrl+Q asks to quit here as in the main window (this window stands in
-    // front of it during a load): the main window's own quit item, whose key
-    // then works in this window too. The log's Ctrl keys do not take it: a
-    // shortcut goes before the key reaches the log.
-    if (Window1Class *main = Window1Class::instance())
-        if (QAction *quit = main->FileQuit())
-            addAction(quit);
     Event_Open();
 }
 

@@ -13,7 +13,8 @@
 // The user can close the window only with "Close", and only while it is
 // enabled; the program's own ProgressWinClass::close() always closes it.
 // Ctrl+Q in it asks to quit as in the main window (a running operation ends
-// first). A window left open
+// first): the quit key is heard in every window of the program, and the
+// log's own Ctrl keys do not take it. A window left open
 // after a trace run is taken over by the next operation with its old lines.
 #include "platform/TextEditing.h"
 

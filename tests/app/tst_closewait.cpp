@@ -6,6 +6,7 @@
 #include "editors/EditorTestSupport.h"
 #include "support/WhenHolds.h"
 
+#include "about/AboutWindow.h"
 #include "app/App.h"
 #include "editors/CWMemoryEdit.h"
 #include "platform/Events.h"
@@ -126,6 +127,41 @@ private slots:
         QTRY_COMPARE(bench.rec->quits, QList<int>{0});
         QVERIFY(!w->isVisible());
         QCOMPARE(bench.radio().rawReceived(), QByteArray());
+    }
+
+    // Ctrl+Q pressed in the window in front, not the main window, quits the
+    // program as in the main window: the CW memory editor, open and idle, is
+    // closed first and the radio told so ("xqh;"); the About box simply goes.
+    void quitKeyInTheWindowInFront_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("CW memory editor") << true;
+        QTest::newRow("About box") << false;
+    }
+    void quitKeyInTheWindowInFront()
+    {
+        QFETCH(bool, editor);
+        QVERIFY(StartBench());
+        QPointer<QWidget> front;
+        if (editor) {
+            front = OpenTheCWEditor();
+            QVERIFY(front && ReadDone(CWMemoryEditClass::openWindow()));
+        } else {
+            front = AboutWindow();
+        }
+        QVERIFY(front);
+        front->show();
+        front->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(front));
+        bench.radio().clearLog();
+
+        QTest::keyClick(front, Qt::Key_Q, Qt::ControlModifier);
+
+        QTRY_COMPARE(bench.rec->quits, QList<int>{0});
+        QVERIFY(!bench.w->isVisible());
+        QVERIFY(!front || !front->isVisible());
+        if (editor)
+            QVERIFY(bench.radio().rawReceived().contains("xqh;"));
     }
 
     // The close notice has a box of its own: a message box opened after it
